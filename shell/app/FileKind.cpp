@@ -10,27 +10,39 @@ bool StartsWith(const uint8_t* b, size_t n, const char* sig, size_t len) {
     return n >= len && std::memcmp(b, sig, len) == 0;
 }
 
-// Plain text: no NUL bytes and few control characters other than tab, line feed,
-// carriage return, form feed and escape; or UTF-16 without a mark, where every
-// other byte is NUL.
+// Valid UTF-8 up to the end of the sample (a sequence cut by the sample's end
+// counts as valid).
+bool IsUtf8(const uint8_t* b, size_t n) {
+    size_t i = 0;
+    while (i < n) {
+        uint8_t c = b[i];
+        size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
+        if (extra == 9 || (extra == 1 && c < 0xC2) || (extra == 3 && c > 0xF4)) return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            if (i + k >= n) return true;
+            if ((b[i + k] & 0xC0) != 0x80) return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Plain text: few control bytes (tab, line feed, carriage return, form feed and
+// escape do not count), or somewhat more when the bytes are valid UTF-8; or
+// UTF-16 without a mark, where every other byte is NUL.
 bool LooksLikeText(const uint8_t* b, size_t n) {
-    size_t nul = 0, control = 0, evenNul = 0, oddNul = 0;
+    size_t control = 0, evenNul = 0, oddNul = 0;
     for (size_t i = 0; i < n; ++i) {
         uint8_t c = b[i];
-        if (c == 0) {
-            ++nul;
-            (i % 2 ? oddNul : evenNul)++;
-        } else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1B) {
-            ++control;
-        } else if (c == 0x7F) {
-            ++control;
-        }
+        if (c == 0) (i % 2 ? oddNul : evenNul)++;
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1B) || c == 0x7F) ++control;
     }
-    if (nul == 0) return control * 20 <= n;  // at most 5 % control bytes
     size_t half = n / 2;
-    bool utf16 = half > 0 && ((oddNul * 10 >= half * 9 && evenNul * 10 <= half) ||
-                              (evenNul * 10 >= half * 9 && oddNul * 10 <= half));
-    return utf16;
+    if (half > 0 && ((oddNul * 10 >= half * 9 && evenNul * 10 <= half) ||
+                     (evenNul * 10 >= half * 9 && oddNul * 10 <= half)))
+        return true;
+    if (control * 20 <= n) return true;
+    return control * 100 <= n * 15 && IsUtf8(b, n);
 }
 }  // namespace
 

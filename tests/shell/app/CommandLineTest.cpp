@@ -1,0 +1,88 @@
+// `lumora open` on documents written by other programs and on bad arguments.
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "common/LM_FileOperations/LM_FileOperations.h"
+#include "platform/foundation/Paths.h"
+#include "shell/app/CommandLine.h"
+#include "shell/app/FileKind.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome Lumora(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    int status = lumora::app::RunCommandLine(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(OpenCommand, NamesTheKindOfEachFixture) {
+    struct Case {
+        const char* file;
+        const char* kind;
+    } cases[] = {
+        {"fixtures/word/word_styles.doc", "compound file"},
+        {"fixtures/word/word_styles.docx", "zip package"},
+        {"fixtures/slides/slides_minimal.ppt", "compound file"},
+        {"fixtures/sheet/sheet_numfmt.xlsx", "zip package"},
+        {"fixtures/text/text_utf8_lf.txt", "plain text"},
+        {"fixtures/text/text_cp1251.txt", "plain text"},
+        {"fixtures/text/text_utf16le_nobom.txt", "plain text"},
+        {"fixtures/text/text_nul_and_controls.txt", "plain text"},
+        {"fixtures/text/text_empty.txt", "plain text"},
+        {"fixtures/pictures/pic.png", "unknown"},
+        {"fixtures/malformed/bad_random.xlsx", "unknown"},
+        {"fixtures/malformed/bad_not_zip.docx", "plain text"},
+        // The content decides, not the name.
+        {"fixtures/malformed/wrong_ext_xls_named.xlsx", "compound file"},
+        {"fixtures/malformed/wrong_ext_docx_named.doc", "zip package"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = Lumora({"open", c.file});
+        EXPECT_EQ(r.status, 0) << c.file << ": " << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), std::string(c.file) + ": " + c.kind);
+    }
+}
+
+TEST(OpenCommand, MissingFilesFoldersAndBadArgumentsGetOneLineErrors) {
+    TempFolder dir;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string errorStart;
+    } cases[] = {
+        {{"open", dir / "missing.doc"}, 1, "lumora: cannot open '" + (dir / "missing.doc") + "': no such file\n"},
+        {{"open", dir.path()}, 1, "lumora: cannot open '" + dir.path() + "': it is a folder, not a file\n"},
+        {{"open"}, 2, "lumora: open: no file given\n"},
+        {{"open", "a", "b"}, 2, "lumora: open: more than one file given\n"},
+        {{"open", "--frobnicate", "a"}, 2, "lumora: open: unknown option '--frobnicate'\n"},
+        {{"dance"}, 2, "lumora: unknown command 'dance'\n"},
+        {{}, 2, "usage: lumora"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = Lumora(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.substr(0, c.errorStart.size()), c.errorStart);
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST(OpenCommand, HelpListsTheCommands) {
+    Outcome r = Lumora({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("open FILE"), std::string::npos);
+}
+
+TEST(FileKind, SignaturesNeedTheirWholeLength) {
+    const uint8_t cfbPrefix[] = {0xD0, 0xCF, 0x11, 0xE0};
+    EXPECT_NE(lumora::app::DetectFileKind(cfbPrefix, sizeof cfbPrefix), lumora::app::FileKind::CompoundFile);
+    const uint8_t emptyZip[] = {'P', 'K', 5, 6, 0, 0, 0, 0};
+    EXPECT_EQ(lumora::app::DetectFileKind(emptyZip, sizeof emptyZip), lumora::app::FileKind::ZipPackage);
+}
+
+}  // namespace
