@@ -163,7 +163,9 @@ void CsString::Reserve(uint32_t n) {
     if (static_cast<uint64_t>(n) + 1 < m_ulSize) return;
     uint32_t size = CheckedSum(n, 65) & ~63u;
     char16_t* buffer = new char16_t[size]();
-    if (m_ulCount != 0) ChStrNCpy16(buffer, m_pBuffer, m_ulCount);
+    // All count units move, NULs inside the text included (descriptions and
+    // fixed-size fields filled through the buffer hold them); the rest stays 0.
+    if (m_ulCount != 0) std::memcpy(buffer, m_pBuffer, sizeof(char16_t) * m_ulCount);
     delete[] m_pBuffer;
     m_pBuffer = buffer;
     m_ulSize = size;

@@ -91,6 +91,18 @@ TEST(CsString, EmbeddedNulStopsTheCopyButCountsTheAskedUnits) {
     EXPECT_EQ(t.GetBuffer()[3], 0);
 }
 
+TEST(CsString, GrowingKeepsUnitsAfterANulInsideTheText) {
+    // A text filled through the buffer, NULs included, as metafile
+    // descriptions are; growing must not cut it at the first NUL.
+    CsString s;
+    s.SetLength(5);
+    const char16_t desc[] = {u'a', u'p', 0, u'p', u'x'};
+    for (int i = 0; i < 5; ++i) s.GetBuffer()[i] = desc[i];
+    for (int i = 0; i < 70; ++i) s.Append(u'-');
+    ASSERT_EQ(s.GetCapacity(), 128u);
+    EXPECT_EQ(Units(s).substr(0, 6), std::u16string(u"ap\0px-", 6));
+}
+
 TEST(CsString, AppendForms) {
     CsString s;
     s.Append(static_cast<const char16_t*>(nullptr), 5);
