@@ -19,22 +19,42 @@ void MapCp1252(Unit* units, int32_t count) {
     }
 }
 
-inline bool IsReplacedControl(uint8_t b) {
+constexpr bool IsReplacedControl(unsigned b) {
     return (b < 0x20 && b != 9 && b != 10 && b != 11 && b != 13) || b == 0x7F;
 }
 
-template <typename Unit>
-void Widen(int32_t codePage, const uint8_t* bytes, Unit* destination, int32_t count, int32_t keepControls) {
-    const bool western = codePage == ChCodePage::Default || codePage == ChCodePage::Cp1252Ansi;
-    for (int32_t i = 0; i < count; ++i) {
-        const uint8_t b = bytes[i];
-        uint16_t unit = b;
+// The unit of every byte, for each of the four ways of widening.
+struct WideningTable {
+    uint16_t units[256];
+};
+
+constexpr WideningTable MakeTable(bool western, bool keepControls) {
+    WideningTable t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        uint16_t unit = static_cast<uint16_t>(b);
         if (western && b >= 0x80 && b < 0xA0)
             unit = kCp1252UpperHalf[b - 0x80];
         else if (!keepControls && IsReplacedControl(b))
             unit = 0xFFFD;
-        destination[i] = static_cast<Unit>(unit);
+        t.units[b] = unit;
     }
+    return t;
+}
+
+constexpr WideningTable kWideningTables[2][2] = {
+    {MakeTable(false, false), MakeTable(false, true)},
+    {MakeTable(true, false), MakeTable(true, true)},
+};
+
+template <typename Unit>
+void Widen(int32_t codePage, const uint8_t* bytes, Unit* destination, int32_t count, int32_t keepControls) {
+    const bool western = codePage == ChCodePage::Default || codePage == ChCodePage::Cp1252Ansi;
+    if (!western && keepControls) {
+        for (int32_t i = 0; i < count; ++i) destination[i] = static_cast<Unit>(bytes[i]);  // plain widening
+        return;
+    }
+    const uint16_t* table = kWideningTables[western][keepControls != 0].units;
+    for (int32_t i = 0; i < count; ++i) destination[i] = static_cast<Unit>(table[bytes[i]]);
 }
 
 int32_t ByteLength(const uint8_t* bytes, int32_t byteCount) {
