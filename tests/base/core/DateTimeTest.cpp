@@ -176,3 +176,40 @@ TEST(DateTime, NowIsWholeMinutesWithoutZone) {
     EXPECT_LE(full.Second(), 60);
     EXPECT_EQ(full.Microsecond(), 0u);
 }
+
+TEST(DateTime, EveryTruncationParsesOrFailsCleanly) {
+    const std::string full = "2012-03-05T14:07:09.000250-05:30";
+    const size_t secondsEnd = std::string("2012-03-05T14:07:0").size();
+    for (size_t n = 0; n <= full.size(); ++n) {
+        LM_DateTime v(1, 1, 1, 1, 1, 1, 1, 1, 1);
+        const bool ok = LM_DateTime::Parse(lmstring(full.substr(0, n).c_str()), v);
+        EXPECT_EQ(ok, n >= secondsEnd) << n;
+        if (!ok) {
+            EXPECT_FALSE(v != LM_DateTime(1, 1, 1, 1, 1, 1, 1, 1, 1)) << n;
+            continue;
+        }
+        lmstring out;
+        LM_DateTime::Format(v, out);
+        LM_DateTime again;
+        ASSERT_TRUE(LM_DateTime::Parse(out, again)) << n;
+        EXPECT_FALSE(again != v) << n;  // what is written reads back the same
+    }
+}
+
+TEST(DateTime, ArbitraryUnitsAfterTheTimeNeverBreakParsing) {
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    const char16_t alphabet[] = u"0123456789+-:.Z \u0100\uFFFF9";
+    for (int i = 0; i < 2000; ++i) {
+        lmstring text(u"2012-03-05T14:07:09");
+        const size_t extra = next() % 24;
+        for (size_t k = 0; k < extra; ++k) text.push_back(alphabet[(next() >> 8) % (sizeof alphabet / 2 - 1)]);
+        LM_DateTime v;
+        ASSERT_TRUE(LM_DateTime::Parse(text, v));
+        EXPECT_LE(v.Microsecond(), 999999u);
+        EXPECT_EQ(v.Second(), 9);
+        lmstring out;
+        EXPECT_TRUE(LM_DateTime::Format(v, out));
+        EXPECT_EQ(Narrow(out).substr(0, 19), "2012-03-05T14:07:09");
+    }
+}
