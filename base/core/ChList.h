@@ -35,7 +35,7 @@ public:
     explicit ChListIterator(ChListNode<T>* node) : m_node(node) {}
     // A position of a list also serves as a read-only position.
     template <class R, class P>
-        requires(!std::is_same_v<R, Ref>)
+        requires(std::is_same_v<Ref, const T&> && std::is_same_v<R, T&>)
     ChListIterator(const ChListIterator<T, R, P>& o) : m_node(o.m_node) {}
 
     Ref operator*() const { return m_node->m_value; }

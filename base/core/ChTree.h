@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "base/core/ChAutoPointable.h"
@@ -46,6 +47,7 @@ public:
     RbIterator() : m_node(nullptr), m_tree(nullptr) {}
     RbIterator(Node* n, const Tree* t) : m_node(n), m_tree(t) {}
     template <class R, class P>
+        requires(std::is_same_v<Ref, const Value&> && std::is_same_v<R, Value&>)
     RbIterator(const RbIterator<Value, R, P, Tree>& o) : m_node(o.m_node), m_tree(o.m_tree) {}
 
     Ref operator*() const { return m_node->value; }
