@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 #include "base/core/CsException.h"
@@ -46,6 +47,14 @@ TEST(CsString, AppendingUnitByUnitGrowsAt63AndKeepsText) {
     for (uint32_t i = 0; i < 62; ++i) EXPECT_EQ(s.At(i), u'a' + i % 26);
     EXPECT_EQ(s.At(62), u'!');
     EXPECT_EQ(s.GetBuffer()[63], 0);
+}
+
+TEST(CsString, SizesPastA32BitCountFailAsAllocationsWithoutWrapping) {
+    CsString s(u"keep");
+    EXPECT_THROW(s.Reserve(0xFFFFFFF0u), std::bad_alloc);
+    EXPECT_THROW(s.SetLength(0xFFFFFFFFu), std::bad_alloc);
+    EXPECT_EQ(Units(s), u"keep");
+    EXPECT_EQ(s.GetCapacity(), 64u);
 }
 
 TEST(CsString, SetLengthGrowsBeforeWritingTheNul) {
