@@ -49,6 +49,9 @@ void ZipArchiveReader::Open(void* fileHandle) {
             m_entries.push_front(std::move(entry));
             err = unzGoToNextFile(zip);
         }
+        // Only the end of the directory ends the walk: a record that cannot be
+        // read would otherwise open the package without the entries after it.
+        if (err != UNZ_END_OF_LIST_OF_FILE) throw CsException(ZipError::CannotRead);
     } catch (...) {
         Close();
         throw;

@@ -2,6 +2,7 @@
 // by other programs and on damaged ones; Python's zipfile is the reading peer.
 #include <gtest/gtest.h>
 
+#include "common/LM_FileOperations/LM_FaultFileOperations.h"
 #include "ooxml/zip/ZipArchiveReader.h"
 #include "ooxml/zip/ZipEntryName.h"
 #include "ooxml/zip/ZipErrors.h"
@@ -282,4 +283,48 @@ TEST_F(ZipReaderTest, BombsStreamInBoundedChunks) {
     EXPECT_EQ(head->Read(buffer.data(), uint32_t(buffer.size())), buffer.size());
     head.reset();
     EXPECT_FALSE(ReadEntry(big.reader, "xl/workbook.xml").empty());
+}
+
+// Fail the Nth read or seek while a package is opened and every entry read: the
+// reader throws the zip layer's read error or delivers the right bytes, never
+// other bytes.
+TEST_F(ZipReaderTest, EveryReadFailureIsAnErrorNeverWrongData) {
+    fs::path path = Copy("word/word_lists.docx");
+    std::map<std::string, std::vector<uint8_t>> expected;
+    {
+        OpenPackage pkg(path);
+        for (const ZipEntryInfo& e : pkg.reader.ListEntries())
+            expected[Utf8Of(e.name)] = ReadEntry(pkg.reader, Utf8Of(e.name));
+    }
+    auto fault = std::make_shared<VRN::LM_FaultFileOperations>(std::make_shared<VRN::LMDefaultFileOperations>());
+    for (uint32_t op : {uint32_t(VRN::LM_FaultFileOperations::OpRead), uint32_t(VRN::LM_FaultFileOperations::OpSeek)}) {
+        for (uint64_t n = 1;; ++n) {
+            ASSERT_LT(n, 100000u);
+            VRN::LMInstallFileOperations(fault);
+            fault->FailAt(op, n);
+            void* handle = FileOps_fopen(path.string().c_str(), "rb");
+            ASSERT_NE(handle, nullptr);
+            int code = 0;
+            {
+                ZipArchiveReader reader;
+                try {
+                    reader.Open(handle);
+                    for (const auto& [name, bytes] : expected) {
+                        std::vector<uint8_t> got;
+                        int entryCode = CodeOf([&] { got = ReadEntry(reader, name); });
+                        if (entryCode == 0) EXPECT_EQ(got, bytes) << name << " op " << op << " call " << n;
+                        else code = entryCode;
+                    }
+                } catch (const CsException& e) {
+                    code = e.code;
+                }
+                reader.Close();
+            }
+            FileOps_fclose(handle);
+            bool fired = fault->Fired();
+            VRN::LMInstallFileOperations(std::make_shared<VRN::LMDefaultFileOperations>());
+            EXPECT_TRUE(code == 0 || code == ZipError::CannotRead) << code;
+            if (!fired) break;
+        }
+    }
 }
