@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/core/CsException.h"
 #include "common/LM_FileOperations/LM_FileOperations.h"
 #include "common/LM_FileOperations/default/LMDefaultFileOperations.h"
 #include "ooxml/zip/InputStream.h"
