@@ -282,6 +282,8 @@ SsrwResult MoveOutOfMini(SsrwStream* st) {
         info->small = false;
         return SSRW_OK;
     }
+    // The bytes come from the mini stream inside the file: a larger claim is damage.
+    if (f->length && info->size > f->length) return SSRW_DAMAGED;
     std::vector<uint8_t> data(size_t(info->size));
     uint64_t savedPos = st->position;
     st->position = 0;
