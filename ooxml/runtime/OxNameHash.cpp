@@ -3,6 +3,7 @@
 // are parsed on worker threads (previews) while the editor reads or writes.
 #include "ooxml/runtime/OxNameHash.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -142,9 +143,40 @@ uint32_t HashAndRegister(const lmstring& name) {
 
 namespace {
 
+// Namespace URIs come with nearly every name of a part and are long, so the last
+// few met on this thread are kept with their hashes (already registered); a hit
+// costs a compare instead of a hash and a registry lookup. Short names are cheap
+// to hash and go straight through.
+struct RecentSegment {
+    uint32_t length;
+    uint32_t hash;
+    char16_t text[120];
+};
+constexpr size_t kRecentSlots = 16;
+constexpr size_t kRecentMinimumLength = 12;
+constexpr size_t kRecentMaximumLength = 120;
+// Plain storage, so that thread-local access needs no initialisation check.
+thread_local RecentSegment tRecent[kRecentSlots];
+
 uint32_t HashAndRegisterSegment(const char16_t* start, const char16_t** end) {
-    uint32_t hash = HashName(start, end);
-    if (!LookupKnownName(hash)) RegisterName(hash, lmstring(start, static_cast<size_t>(*end - start)));
+    const char16_t* p = start;
+    while (*p != 0 && *p != u'\n') ++p;
+    *end = p;
+    size_t length = static_cast<size_t>(p - start);
+    RecentSegment* slot = nullptr;
+    if (length >= kRecentMinimumLength && length <= kRecentMaximumLength) {
+        slot = &tRecent[(length * 31u + start[length - 1] * 7u + start[length - 5]) % kRecentSlots];
+        if (slot->length == length && std::memcmp(slot->text, start, length * sizeof(char16_t)) == 0) {
+            return slot->hash;
+        }
+    }
+    uint32_t hash = HashName(start, length, nullptr);
+    if (!LookupKnownName(hash)) RegisterName(hash, lmstring(start, length));
+    if (slot) {
+        std::memcpy(slot->text, start, length * sizeof(char16_t));
+        slot->length = static_cast<uint32_t>(length);
+        slot->hash = hash;
+    }
     return hash;
 }
 
