@@ -1,0 +1,396 @@
+// The storage and stream classes: every nonzero library result becomes a thrown
+// CsException carrying that code; destructors close with errors ignored.
+#include "base/cfb/SsrwOO.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/core/ChByteOrder.h"
+
+namespace {
+
+void Check(SsrwResult r) {
+    if (r != 0) throw CsException(r);
+}
+
+std::wstring Wide(const char16_t* name) {
+    if (!name) throw CsException(SSRW_INVALID);
+    std::wstring w;
+    for (; *name; ++name) w.push_back(wchar_t(*name));
+    return w;
+}
+
+// 8-bit names widen byte by byte into a scratch of 36 units.
+std::wstring Wide(const char* name) {
+    if (!name) throw CsException(SSRW_INVALID);
+    size_t n = std::strlen(name);
+    if (n >= 36) throw CsException(SSRW_INVALID);
+    std::wstring w;
+    for (size_t i = 0; i < n; ++i) w.push_back(wchar_t(static_cast<unsigned char>(name[i])));
+    return w;
+}
+
+}  // namespace
+
+// --- SsrwOOStatInfo ------------------------------------------------------------
+
+void SsrwOOStatInfo::Assign(const SsrwStat& stat) {
+    m_stat = stat;
+    int i = 0;
+    for (; stat.name && stat.name[i] && i < kNameMax; ++i) m_name[i] = stat.name[i];
+    m_name[i] = 0;
+    m_stat.name = m_name;
+    m_name8[0] = 0;
+    m_name16[0] = 0;
+}
+
+const char* SsrwOOStatInfo::GetName() {
+    int i = 0;
+    for (; m_name[i]; ++i) m_name8[i] = char(uint32_t(m_name[i]) & 0xFF);
+    m_name8[i] = 0;
+    return m_name8;
+}
+
+const char16_t* SsrwOOStatInfo::GetNameUtf16() {
+    int i = 0;
+    for (; m_name[i]; ++i) m_name16[i] = char16_t(uint32_t(m_name[i]) & 0xFFFF);
+    m_name16[i] = 0;
+    return m_name16;
+}
+
+// --- SsrwOOMemoryStream --------------------------------------------------------
+
+SsrwOOMemoryStream* SsrwOOMemoryStream::Create(uint8_t*& buffer, uint32_t size) {
+    return new SsrwOOMemoryStream(buffer, size);
+}
+
+void SsrwOOMemoryStream::Seek(int32_t offset, int origin) {
+    int64_t target;
+    if (origin == 0)
+        target = offset;
+    else if (origin == 1)
+        target = int64_t(m_position) + offset;
+    else if (origin == 2)
+        target = int64_t(m_size) + offset;
+    else
+        return;
+    m_position = uint32_t(target < 0 ? 0 : target > int64_t(m_size) ? m_size : target);
+}
+
+void SsrwOOMemoryStream::Read(void* buffer, uint32_t& count) {
+    uint32_t n = std::min(count, m_size - m_position);
+    if (n) std::memcpy(buffer, m_buffer + m_position, n);
+    m_position += n;
+    count = n;
+}
+
+const uint8_t* SsrwOOMemoryStream::Need(uint32_t bytes) {
+    if (m_size - m_position < bytes) throw CsException(SSRW_END_OF_STREAM);
+    const uint8_t* p = m_buffer + m_position;
+    m_position += bytes;
+    return p;
+}
+
+uint8_t SsrwOOMemoryStream::ReadUInt8() { return *Need(1); }
+int16_t SsrwOOMemoryStream::ReadInt16() { return ChReadInt16LE(Need(2)); }
+uint16_t SsrwOOMemoryStream::ReadUInt16() { return ChReadUInt16LE(Need(2)); }
+uint32_t SsrwOOMemoryStream::ReadUInt32() { return ChReadUInt32LE(Need(4)); }
+int32_t SsrwOOMemoryStream::ReadInt32() { return ChReadInt32LE(Need(4)); }
+float SsrwOOMemoryStream::ReadFloat() { return ChReadFloatFromInt32LE(Need(4)); }
+double SsrwOOMemoryStream::ReadDouble() { return ChReadDoubleFromInt64LE(Need(8)); }
+char16_t SsrwOOMemoryStream::ReadWChar() { return char16_t(ChReadUInt16LE(Need(2))); }
+
+void SsrwOOMemoryStream::ReadWString(uint32_t& count, char16_t* buffer) {
+    uint32_t stored = 0;
+    while (stored < count) {
+        char16_t c = ReadWChar();
+        buffer[stored++] = c;
+        if (c == 0) break;
+    }
+    count = stored;
+}
+
+void SsrwOOMemoryStream::ReadString(uint32_t& count, char* buffer) {
+    uint32_t stored = 0;
+    while (stored < count) {
+        char c = char(ReadUInt8());
+        buffer[stored++] = c;
+        if (c == 0) break;
+    }
+    count = stored;
+}
+
+void SsrwOOMemoryStream::Write(const void* buffer, uint32_t& count) {
+    uint32_t n = std::min(count, m_size - m_position);
+    if (n) std::memcpy(m_buffer + m_position, buffer, n);
+    m_position += n;
+    count = n;
+}
+
+// --- SsrwOOStorageStream -------------------------------------------------------
+
+SsrwOOStorageStream::~SsrwOOStorageStream() {
+    if (m_handle) Close(true);
+}
+
+void SsrwOOStorageStream::Seek(int32_t offset, int origin) { Check(SsrwStreamSeek32(m_handle, offset, origin)); }
+
+uint32_t SsrwOOStorageStream::Tell() {
+    uint32_t pos = 0;
+    Check(SsrwStreamTell32(m_handle, &pos));
+    return pos;
+}
+
+uint32_t SsrwOOStorageStream::Remaining() {
+    uint32_t n = 0;
+    Check(SsrwStreamRemaining(m_handle, &n));
+    return n;
+}
+
+void SsrwOOStorageStream::Read(void* buffer, uint32_t& count) { Check(SsrwStreamRead(m_handle, buffer, &count)); }
+
+uint8_t SsrwOOStorageStream::ReadUInt8() {
+    uint8_t b = 0;
+    uint32_t n = 1;
+    Check(SsrwStreamRead(m_handle, &b, &n));
+    return b;
+}
+
+int16_t SsrwOOStorageStream::ReadInt16() {
+    int16_t v = 0;
+    Check(SsrwReadInt16(m_handle, &v));
+    return v;
+}
+
+uint16_t SsrwOOStorageStream::ReadUInt16() {
+    uint16_t v = 0;
+    Check(SsrwReadUInt16(m_handle, &v));
+    return v;
+}
+
+uint32_t SsrwOOStorageStream::ReadUInt32() {
+    uint32_t v = 0;
+    Check(SsrwReadUInt32(m_handle, &v));
+    return v;
+}
+
+int32_t SsrwOOStorageStream::ReadInt32() {
+    int32_t v = 0;
+    Check(SsrwReadInt32(m_handle, &v));
+    return v;
+}
+
+float SsrwOOStorageStream::ReadFloat() {
+    uint32_t bits = 0;
+    Check(SsrwReadFloat(m_handle, &bits));
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+double SsrwOOStorageStream::ReadDouble() {
+    uint64_t bits = 0;
+    Check(SsrwReadUInt64(m_handle, &bits));
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+}
+
+char16_t SsrwOOStorageStream::ReadWChar() {
+    wchar_t c = 0;
+    Check(SsrwReadWChar(m_handle, &c));
+    return char16_t(c);
+}
+
+void SsrwOOStorageStream::ReadWString(uint32_t& count, char16_t* buffer) {
+    if (count == 0) return;
+    std::vector<wchar_t> scratch(count);
+    uint32_t got = count;
+    Check(SsrwReadWString(m_handle, scratch.data(), &got));
+    // Copied up to the NUL; terminated when the buffer has room for it.
+    uint32_t copied = 0;
+    while (copied < got && scratch[copied] != 0) {
+        buffer[copied] = char16_t(scratch[copied]);
+        ++copied;
+    }
+    if (copied < count) buffer[copied] = 0;
+    count = copied;
+}
+
+void SsrwOOStorageStream::ReadString(uint32_t& count, char* buffer) {
+    uint32_t stored = 0;
+    while (stored < count) {
+        char c = char(ReadUInt8());
+        buffer[stored++] = c;
+        if (c == 0) break;
+    }
+    count = stored;
+}
+
+int SsrwOOStorageStream::Close(bool ignoreErrors) {
+    if (!m_handle) return 0;
+    // Closing cuts a stream open for writing at its position: go to the end first.
+    SsrwResult seek = SsrwStreamSeek(m_handle, 0, 2);
+    if (seek && !ignoreErrors) throw CsException(seek);
+    SsrwStream* h = m_handle;
+    m_handle = nullptr;
+    return SsrwCloseStream(&h);
+}
+
+void SsrwOOStorageStream::SetClassId(const SsrwClsid& clsid) {
+    if (m_handle) Check(SsrwStreamSetClass(m_handle, &clsid));
+}
+
+SsrwOOStatInfo* SsrwOOStorageStream::GetStat() {
+    SsrwStat* stat = nullptr;
+    Check(SsrwStreamGetStat(m_handle, &stat));
+    SsrwOOStatInfo* info = new SsrwOOStatInfo(*stat);
+    SsrwFreeStatArray(&stat, 1);
+    return info;
+}
+
+void SsrwOOStorageStream::Write(const void* buffer, uint32_t& count) { Check(SsrwStreamWrite(m_handle, buffer, &count)); }
+
+void SsrwOOStorageStream::WriteUInt8(uint8_t value) {
+    uint32_t n = 1;
+    Check(SsrwStreamWrite(m_handle, &value, &n));
+}
+void SsrwOOStorageStream::WriteInt16(int16_t value) { Check(SsrwWriteInt16(m_handle, value)); }
+void SsrwOOStorageStream::WriteUInt16(uint16_t value) { Check(SsrwWriteUInt16(m_handle, value)); }
+void SsrwOOStorageStream::WriteUInt32(uint32_t value) { Check(SsrwWriteUInt32(m_handle, value)); }
+void SsrwOOStorageStream::WriteInt32(int32_t value) { Check(SsrwWriteInt32(m_handle, value)); }
+void SsrwOOStorageStream::WriteFloat(uint32_t bits) { Check(SsrwWriteFloat(m_handle, bits)); }
+void SsrwOOStorageStream::WriteDouble(uint64_t bits) { Check(SsrwWriteUInt64(m_handle, bits)); }
+void SsrwOOStorageStream::WriteWChar(char16_t value) { Check(SsrwWriteWChar(m_handle, wchar_t(value))); }
+
+void SsrwOOStorageStream::WriteWString(const char16_t* units, uint32_t& count) {
+    if (count == 0) return;
+    std::vector<wchar_t> scratch(units, units + count);
+    Check(SsrwWriteWString(m_handle, scratch.data(), &count));
+}
+
+// --- SsrwOOStorage ---------------------------------------------------------------
+
+SsrwOOStorage::~SsrwOOStorage() {
+    if (m_handle) {
+        try {
+            Close(true);
+        } catch (...) {
+        }
+    }
+}
+
+namespace {
+template <typename Name>
+SsrwOOStorage* OpenStorageNamed(SsrwStorage* h, const Name* name, bool create) {
+    std::wstring w = Wide(name);
+    SsrwStorage* out = nullptr;
+    Check(create ? SsrwCreateStorage(h, w.c_str(), &out) : SsrwOpenStorage(h, w.c_str(), &out));
+    return new SsrwOOStorage(out);
+}
+template <typename Name>
+SsrwOOStorageStream* OpenStreamNamed(SsrwStorage* h, const Name* name, bool create) {
+    std::wstring w = Wide(name);
+    SsrwStream* out = nullptr;
+    Check(create ? SsrwCreateStream(h, w.c_str(), &out) : SsrwOpenStream(h, w.c_str(), &out));
+    return new SsrwOOStorageStream(out);
+}
+}  // namespace
+
+SsrwOOStorage* SsrwOOStorage::OpenStorage(const char16_t* name) { return OpenStorageNamed(m_handle, name, false); }
+SsrwOOStorage* SsrwOOStorage::OpenStorage(const char* name) { return OpenStorageNamed(m_handle, name, false); }
+SsrwOOStorage* SsrwOOStorage::CreateStorage(const char16_t* name) { return OpenStorageNamed(m_handle, name, true); }
+SsrwOOStorage* SsrwOOStorage::CreateStorage(const char* name) { return OpenStorageNamed(m_handle, name, true); }
+SsrwOOStorageStream* SsrwOOStorage::OpenStream(const char16_t* name) { return OpenStreamNamed(m_handle, name, false); }
+SsrwOOStorageStream* SsrwOOStorage::OpenStream(const char* name) { return OpenStreamNamed(m_handle, name, false); }
+SsrwOOStorageStream* SsrwOOStorage::CreateStream(const char16_t* name) { return OpenStreamNamed(m_handle, name, true); }
+SsrwOOStorageStream* SsrwOOStorage::CreateStream(const char* name) { return OpenStreamNamed(m_handle, name, true); }
+
+void SsrwOOStorage::PutStream(const char16_t* name, const void* buffer, uint32_t& length) {
+    std::wstring w = Wide(name);
+    Check(SsrwPutStream(m_handle, w.c_str(), buffer, &length));
+}
+
+bool SsrwOOStorage::Contains(const char16_t* name) {
+    std::wstring w = Wide(name);
+    SsrwStat* list = nullptr;
+    int32_t count = 0;
+    Check(SsrwStorageEnumerate(m_handle, &list, &count));
+    bool found = false;
+    for (int32_t i = 0; i < count && !found; ++i) found = w == list[i].name;
+    if (list) SsrwFreeStatArray(&list, count);
+    return found;
+}
+
+SsrwOOStatInfo* SsrwOOStorage::Enumerate(int32_t& count) {
+    SsrwStat* list = nullptr;
+    count = 0;
+    int32_t n = 0;
+    Check(SsrwStorageEnumerate(m_handle, &list, &n));
+    if (n == 0) return nullptr;
+    SsrwOOStatInfo* out = nullptr;
+    try {
+        out = new SsrwOOStatInfo[n];
+    } catch (...) {
+        SsrwFreeStatArray(&list, n);
+        throw CsException(SSRW_NO_MEMORY);
+    }
+    for (int32_t i = 0; i < n; ++i) out[i].Assign(list[i]);
+    SsrwFreeStatArray(&list, n);
+    count = n;
+    return out;
+}
+
+SsrwOOStatInfo* SsrwOOStorage::GetStat() {
+    SsrwStat* stat = nullptr;
+    Check(SsrwStorageGetStat(m_handle, &stat));
+    SsrwOOStatInfo* info = new SsrwOOStatInfo(*stat);
+    SsrwFreeStatArray(&stat, 1);
+    return info;
+}
+
+void SsrwOOStorage::SetClass(const SsrwClsid& clsid) {
+    if (m_handle) Check(SsrwStorageSetClass(m_handle, &clsid));
+}
+
+void SsrwOOStorage::Close(bool ignoreErrors) {
+    if (!m_handle) return;
+    SsrwStorage* h = m_handle;
+    SsrwResult r = SsrwCloseStorage(&h);
+    if (r == 0 || ignoreErrors)
+        m_handle = nullptr;
+    else
+        throw CsException(r);
+}
+
+// --- SsrwOORootStorage -----------------------------------------------------------
+
+SsrwOORootStorage::~SsrwOORootStorage() {
+    if (m_file) Close(true);
+    m_handle = nullptr;
+}
+
+void SsrwOORootStorage::Create(void* engineFile) {
+    Check(SsrwCreateFile(engineFile, SSRW_WRITE, 0, &m_file));
+    Check(SsrwGetRootStorage(m_file, &m_handle));
+}
+
+void SsrwOORootStorage::Open(void* engineFile, int mode) {
+    Check(SsrwOpenFile(engineFile, mode, &m_file));
+    Check(SsrwGetRootStorage(m_file, &m_handle));
+}
+
+void SsrwOORootStorage::OpenMemory(uint8_t** holder, uint32_t size) {
+    Check(SsrwOpenMemory(holder, size, SSRW_READ, &m_file));
+    Check(SsrwGetRootStorage(m_file, &m_handle));
+}
+
+void SsrwOORootStorage::Close(bool ignoreErrors) {
+    if (!m_file) return;
+    SsrwResult r = SsrwCloseFile(&m_file);
+    m_file = nullptr;
+    m_handle = nullptr;
+    if (r && !ignoreErrors) throw CsException(r);
+}
