@@ -71,4 +71,18 @@ public:
     MsoxRelationshipList* context;
 };
 
+class ExtendedSyOutputHandler;
+class WritingStateBase;
+
+// The generator of one open-content (xsd:any) element: names it by hash and
+// writes it (or, under an opened preserved element, its content).
+class AnyGenerator : public GeneratorBase {
+public:
+    using GeneratorBase::GeneratorBase;
+    virtual uint32_t NamespaceHash() = 0;
+    virtual uint32_t PrefixHash() = 0;
+    virtual uint32_t LocalHash() = 0;
+    virtual void WriteAny(ExtendedSyOutputHandler& handler, WritingStateBase& writer, uint32_t p, uint32_t l) = 0;
+};
+
 }  // namespace VRN::OfficeOpenXML

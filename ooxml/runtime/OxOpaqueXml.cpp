@@ -167,4 +167,43 @@ void WriteOpaqueXml(ExtendedSyOutputHandler& handler, WritingStateBase& writer, 
     WriteChildren(handler, writer, p, l, context, node);
 }
 
+void WriteAnyChild(WritingStateBase* parent, ExtendedSyOutputHandler& handler, uint32_t p, uint32_t l,
+                   AnyGenerator* generator) {
+    if (!generator) return;
+    if (generator->GetOpaque()) {
+        OpaqueAnyWriter writer(parent, p, l, generator);
+        writer.WriteTo(handler, generator->PrefixHash(), generator->LocalHash());
+        return;
+    }
+    std::unique_ptr<AnyGenerator> owned(generator);
+    if (parent) {
+        generator->WriteAny(handler, *parent, p, l);
+    }
+}
+
+OpaqueAnyWriter::OpaqueAnyWriter(WritingStateBase* parentWriter, uint32_t pph, uint32_t plh, AnyGenerator* gen)
+    : WritingState(parentWriter, pph, plh, gen), any(gen) {
+    uint32_t nsHash = gen->NamespaceHash();
+    if (nsHash != 0) {
+        uint32_t prefixHash = gen->PrefixHash();
+        declarations[0] = NamespaceDeclaration{prefixHash, NameForHash(prefixHash), NameForHash(nsHash)};
+    }
+}
+
+OpaqueAnyWriter::~OpaqueAnyWriter() { delete any; }
+
+bool OpaqueAnyWriter::ForceWrite() { return any->ForceWrite(); }
+
+void OpaqueAnyWriter::WriteElement(ExtendedSyOutputHandler& handler, uint32_t p, uint32_t l) {
+    any->WriteAny(handler, *this, p, l);
+}
+
+OpaqueAnyGenerator::OpaqueAnyGenerator(MsoxRelationshipList* relationshipContext, XmlNode* preserved, size_t at)
+    : AnyGenerator(relationshipContext), node(preserved), index(at) {}
+
+void OpaqueAnyGenerator::WriteAny(ExtendedSyOutputHandler& handler, WritingStateBase& writer, uint32_t p,
+                                  uint32_t l) {
+    if (ElementEntry* entry = Current()) WriteOpaqueXml(handler, writer, p, l, context, entry->content);
+}
+
 }  // namespace VRN::OfficeOpenXML

@@ -105,6 +105,45 @@ private:
     std::vector<NamespaceDeclaration> declarations;
 };
 
+// Writes one open-content child and deletes its generator (null: nothing).
+void WriteAnyChild(WritingStateBase* parent, ExtendedSyOutputHandler& handler, uint32_t p, uint32_t l,
+                   AnyGenerator* generator);
+
+// The writer of one preserved open-content element; owns its generator.
+class OpaqueAnyWriter : public WritingState {
+public:
+    OpaqueAnyWriter(WritingStateBase* parent, uint32_t parentPrefixHash, uint32_t parentLocalHash,
+                    AnyGenerator* generator);
+    ~OpaqueAnyWriter() override;
+
+    bool ForceWrite() override;
+    const NamespaceDeclaration* NamespaceDeclarations() override { return declarations; }
+    void WriteElement(ExtendedSyOutputHandler& handler, uint32_t p, uint32_t l) override;
+
+private:
+    AnyGenerator* any;
+    NamespaceDeclaration declarations[2];
+};
+
+// Open content written back from preserved XML: the children of `node`, one at a
+// time from `index`.
+class OpaqueAnyGenerator : public AnyGenerator {
+public:
+    OpaqueAnyGenerator(MsoxRelationshipList* context, XmlNode* node, size_t index);
+
+    XmlNode* GetOpaque() override { return Current() ? &Current()->content : nullptr; }
+    bool ForceWrite() override { return Current() != nullptr; }
+    uint32_t NamespaceHash() override { return Current() ? Current()->name.ns : 0; }
+    uint32_t PrefixHash() override { return Current() ? Current()->name.prefix : 0; }
+    uint32_t LocalHash() override { return Current() ? Current()->name.local : 0; }
+    void WriteAny(ExtendedSyOutputHandler& handler, WritingStateBase& writer, uint32_t p, uint32_t l) override;
+
+private:
+    ElementEntry* Current() const { return index < node->children.size() ? &node->children[index] : nullptr; }
+    XmlNode* node;
+    size_t index;
+};
+
 // Writes the attributes, text and children of a preserved element into the
 // element that `writer` opens under (p, l).
 void WriteOpaqueXml(ExtendedSyOutputHandler& handler, WritingStateBase& writer, uint32_t p, uint32_t l,

@@ -173,3 +173,25 @@ TEST(NameRegistry, ConcurrentRegistrationAndLookupStayConsistent) {
         }
     }
 }
+
+// Long segments are remembered per thread; many distinct URIs that share slots
+// must still each get their own hash.
+TEST(SplitQualifiedName, RecentUriMemoryNeverMixesUpUris) {
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 200; ++i) {
+            std::string uri = "http://schemas.example.org/ns/" + std::to_string(i * 7919) + "/x";
+            lmstring u(uri.c_str());
+            lmstring triplet = u + lmstring(u"\nname\np");
+            QualifiedNameHash q = SplitQualifiedName(triplet.c_str());
+            EXPECT_EQ(q.ns, HashName(u.c_str())) << uri;
+            EXPECT_EQ(NameForHash(q.ns), u);
+        }
+    }
+}
+
+TEST(NameRegistry, OverlongNamesAreNotRecordedAndCannotBeWritten) {
+    lmstring longName(5000, u'n');
+    uint32_t h = HashAndRegister(longName);
+    EXPECT_FALSE(IsNameKnown(h));
+    EXPECT_THROW(RequireNameForHash(h), CsException);
+}

@@ -3,6 +3,8 @@
 // a replayed element needs.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "ooxml/runtime/OxOpaqueXml.h"
@@ -172,4 +174,75 @@ TEST(OpaqueXml, AnyChildIsCapturedMadeByTheBuilderOrSkipped) {
     EXPECT_EQ(container.children[0].name.local, HashName(u"any"));
     EXPECT_EQ(container.children[0].content.children.size(), 1u);
     EXPECT_EQ(made, 1);
+}
+
+namespace {
+
+// A writer whose content is a list of open-content children.
+class AnyHolder : public WritingStateBase {
+public:
+    AnyHolder(std::function<AnyGenerator*(size_t)> next) : WritingStateBase(nullptr, 0, 0), next(std::move(next)) {}
+    const NamespaceDeclaration* NamespaceDeclarations() override { return nullptr; }
+    void WriteElement(ExtendedSyOutputHandler& h, uint32_t p, uint32_t l) override {
+        for (size_t i = 0;; ++i) {
+            AnyGenerator* g = next(i);
+            if (!g) break;
+            WriteAnyChild(this, h, p, l, g);
+        }
+    }
+    std::function<AnyGenerator*(size_t)> next;
+};
+
+}  // namespace
+
+TEST(OpaqueXml, OpenContentIsWrittenBackWithItsOwnDeclaration) {
+    struct Any : AnyBuilder {
+        explicit Any(XmlNode* target) : target(target) {}
+        XmlNode* GetOpaque() override { return target; }
+        XmlNode* target;
+    };
+    struct Root : ParsingState {
+        explicit Root(XmlNode* c) : ParsingState(nullptr), container(c) {}
+        void Start(const QualifiedNameHash&, const AttributeList&) override {}
+        void OnChildElement(const QualifiedNameHash& n, const AttributeList& a) override {
+            CreateAnyChildState(this, n, a, new Any(container));
+        }
+        void End(const QualifiedNameHash&) override {}
+        void Characters(const lmstring&) override {}
+        XmlNode* container;
+    };
+    XmlNode container;
+    for (const char* xml : {"<q:a xmlns:q=\"urn:q\" k=\"1\">t<q:b/>u</q:a>", "<plain x=\"2\"/>"}) {
+        XmlBaseParser parser(new Root(&container));
+        parser.ParseBytes(xml, std::strlen(xml));
+    }
+    ASSERT_EQ(container.children.size(), 2u);
+    Capture out;
+    AnyHolder holder([&](size_t i) -> AnyGenerator* {
+        return i < container.children.size() ? new OpaqueAnyGenerator(nullptr, &container, i) : nullptr;
+    });
+    holder.WriteTo(out, 0, HashAndRegister(u"holder"));
+    // The element in no namespace says so, whatever default namespace is in scope.
+    EXPECT_EQ(out.out,
+              u"<holder><q:a xmlns:q=\"urn:q\" k=\"1\">t<q:b></q:b>u</q:a><plain xmlns=\"\" x=\"2\"></plain></holder>");
+}
+
+TEST(OpaqueXml, AnyGeneratorWithoutNodeWritesTheWholeElementItself) {
+    struct Direct : AnyGenerator {
+        explicit Direct(int* deleted) : deleted(deleted) {}
+        ~Direct() override { ++*deleted; }
+        uint32_t NamespaceHash() override { return 0; }
+        uint32_t PrefixHash() override { return 0; }
+        uint32_t LocalHash() override { return HashAndRegister(u"direct"); }
+        void WriteAny(ExtendedSyOutputHandler& h, WritingStateBase& parent, uint32_t p, uint32_t l) override {
+            parent.WriteText(h, p, l, u"from generator");
+        }
+        int* deleted;
+    };
+    int deleted = 0;
+    Capture out;
+    AnyHolder holder([&](size_t i) -> AnyGenerator* { return i == 0 ? new Direct(&deleted) : nullptr; });
+    holder.WriteTo(out, 0, HashAndRegister(u"holder"));
+    EXPECT_EQ(out.out, u"<holder>from generator</holder>");
+    EXPECT_EQ(deleted, 1);
 }
