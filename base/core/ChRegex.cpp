@@ -11,6 +11,7 @@ ChRegex::ChRegex(std::string_view pattern, uint32_t options, const Limits& limit
     uint32_t pcreOptions = 0;
     if (options & kUtf8) pcreOptions |= PCRE2_UTF;
     if (options & kCaseless) pcreOptions |= PCRE2_CASELESS;
+    if (options & kAnchoredPattern) pcreOptions |= PCRE2_ANCHORED;
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), pcreOptions, &errorCode,
@@ -23,6 +24,8 @@ ChRegex::ChRegex(std::string_view pattern, uint32_t options, const Limits& limit
         return;
     }
     pcre2_pattern_info(m_code, PCRE2_INFO_CAPTURECOUNT, &m_captureCount);
+    // Machine code where the platform has it; without it the interpreter serves.
+    m_jit = pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0;
     m_context = pcre2_match_context_create(nullptr);
     if (!m_context) {
         pcre2_code_free(m_code);
@@ -55,6 +58,11 @@ ChRegexResult ChRegex::Match(std::string_view subject, size_t startOffset, ChReg
     const char* base = subject.data() ? subject.data() : "";
     int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(base), subject.size(), startOffset, options,
                          data.get(), m_context);
+    // Compiled code runs on a small fixed stack; what outgrows it runs again in
+    // the interpreter, whose frames are bounded by the depth and heap limits.
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+        rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(base), subject.size(), startOffset,
+                         options | PCRE2_NO_JIT, data.get(), m_context);
     if (rc == PCRE2_ERROR_NOMATCH || rc == PCRE2_ERROR_PARTIAL) return ChRegexResult::NoMatch;
     if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
         rc == PCRE2_ERROR_NOMEMORY)

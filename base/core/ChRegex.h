@@ -39,6 +39,7 @@ public:
     enum Options : uint32_t {
         kUtf8 = 1u << 0,              // the pattern and the subjects are UTF-8
         kCaseless = 1u << 1,
+        kAnchoredPattern = 1u << 2,   // every match starts at the start offset (fast path of kAnchored)
     };
     enum MatchFlags : uint32_t {
         kAnchored = 1u << 0,          // only a match starting at the start offset
@@ -61,6 +62,8 @@ public:
     const std::string& CompileError() const { return m_error; }
     size_t CompileErrorOffset() const { return m_errorOffset; }
     uint32_t CaptureCount() const { return m_captureCount; }
+    // Whether matches run as machine code (unanchored searches) or interpreted.
+    bool IsCompiledToMachineCode() const { return m_jit; }
 
     // Searches subject from startOffset (a byte offset on a character boundary).
     // "^" matches at offset 0 of subject only. Safe to call from many threads at
@@ -71,6 +74,7 @@ private:
     pcre2_real_code_8* m_code = nullptr;
     pcre2_real_match_context_8* m_context = nullptr;
     uint32_t m_captureCount = 0;
+    bool m_jit = false;
     std::string m_error;
     size_t m_errorOffset = 0;
 };

@@ -14,12 +14,15 @@ namespace ChRegexLimits {
 // link still fits. Reaching it: that search finds no match.
 constexpr uint32_t kMatchSteps = 1'000'000;
 
-// Nesting of backtracking points (one per repeated-group iteration still open).
-// Bounds the frame memory of one attempt together with kHeapKiB.
-constexpr uint32_t kDepth = 20'000;
+// Nesting of backtracking points: one per repeat of a group still open, so a
+// link may hold this many path segments, listed addresses or characters of a
+// mail subject. A frame of the link patterns is about 1.2 KB, so this also keeps
+// one attempt's frames to about 6 MB, and reaching it costs about 15 ms.
+constexpr uint32_t kDepth = 5'000;
 
-// Heap for backtracking frames of one attempt, in KiB.
-constexpr uint32_t kHeapKiB = 32 * 1024;
+// Heap for backtracking frames of one attempt, in KiB: above what kDepth frames
+// of the largest link pattern take, so that the depth limit is met first.
+constexpr uint32_t kHeapKiB = 16 * 1024;
 
 // Attempts of one link kind that may reach the limits above in one scan of a
 // text. Each such attempt finds no link and the scan goes on after it; past this

@@ -37,7 +37,8 @@ const std::string kPhone =
 struct CompiledPattern {
     LinkPattern::Factory factory;
     std::unique_ptr<ChRegex> regex;
-    std::unique_ptr<ChRegex> before;  // the characters that may stand right before a link
+    std::unique_ptr<ChRegex> anchored;  // the same, matching only at the start offset
+    std::unique_ptr<ChRegex> before;    // the characters that may stand right before a link
 };
 
 const std::vector<CompiledPattern>& CompiledPatterns() {
@@ -45,6 +46,7 @@ const std::vector<CompiledPattern>& CompiledPatterns() {
         std::vector<CompiledPattern> out;
         for (const LinkPattern& p : LinkPatterns())
             out.push_back({p.factory, std::make_unique<ChRegex>(FullLinkPattern(p), ChRegex::kUtf8),
+                           std::make_unique<ChRegex>(FullLinkPattern(p), ChRegex::kUtf8 | ChRegex::kAnchoredPattern),
                            std::make_unique<ChRegex>(CharClassBracket(p.allowedBefore), ChRegex::kUtf8)});
         return out;
     }();
@@ -66,7 +68,7 @@ size_t NextCharacter(std::string_view utf8, size_t i) {
 // gave up is passed over and the scan goes on after it.
 void FindLinksOfKind(const CompiledPattern& pattern, const std::string& utf8, const lmstring& text,
                      LinkItemList& links) {
-    if (!pattern.regex->IsValid() || !pattern.before->IsValid()) return;
+    if (!pattern.regex->IsValid() || !pattern.anchored->IsValid() || !pattern.before->IsValid()) return;
     size_t b = 0;  // bytes consumed
     size_t u = 0;  // UTF-16 units consumed
     size_t q = 0;  // where the next search starts, in bytes after b
@@ -79,7 +81,7 @@ void FindLinksOfKind(const CompiledPattern& pattern, const std::string& utf8, co
             if (++limitHits > ChRegexLimits::kLinkScanLimitHits) return;
             size_t p = q;
             for (;;) {
-                result = pattern.regex->Match(rest, p, match, ChRegex::kAnchored | ChRegex::kSubjectIsValidUtf8);
+                result = pattern.anchored->Match(rest, p, match, ChRegex::kSubjectIsValidUtf8);
                 if (result != ChRegexResult::NoMatch) break;
                 if (pattern.before->Match(rest, NextCharacter(rest, p), candidate, ChRegex::kSubjectIsValidUtf8) !=
                     ChRegexResult::Match)

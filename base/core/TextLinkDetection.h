@@ -60,9 +60,10 @@ using LinkItemList = std::vector<std::shared_ptr<LinkItemBase>>;
 
 // Appends the links of text to links (which is not cleared): all web addresses
 // in text order, then secure web, file transfer, e-mail and telephone links.
-// Links of different kinds may overlap. A search that reaches the matching limits
-// (ChRegexLimits) finds no link, and the scan for that kind ends there; links of
-// that kind found before it stay, and the other kinds are scanned as usual.
+// Links of different kinds may overlap. An attempt that reaches the matching
+// limits (ChRegexLimits) yields no link and the scan goes on after its start;
+// after kLinkScanLimitHits such attempts of one kind, the rest of the text yields
+// no link of that kind. The other kinds are scanned as usual.
 void DetectLinks(const lmstring& text, LinkItemList& links);
 void DetectLinks(const CsString& text, LinkItemList& links);
 

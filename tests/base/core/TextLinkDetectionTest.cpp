@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/ChRegex.h"
 #include "base/core/CsString.h"
 #include "base/core/TextLinkDetection.h"
 
@@ -189,6 +190,9 @@ TEST(TextLinkDetection, Conversions) {
 // links before and after it, of its own kind and others, are still found.
 TEST(TextLinkDetection, SlashRunGivesUpAndTheScanGoesOn) {
     lmstring run = u"www.ab.cd" + lmstring(std::u16string(4000, u'/')) + u"<";
+    ChRegex web(FullLinkPattern(LinkPatterns()[0]));
+    ChRegexMatch match;
+    ASSERT_EQ(web.Match("www.ab.cd" + std::string(4000, '/') + "<", 0, match), ChRegexResult::LimitHit);
     EXPECT_TRUE(Detect(run).empty());
     lmstring text = u"www.first.com " + run + u" www.after.org mail ab@c.de";
     auto found = Detect(text);
@@ -210,4 +214,16 @@ TEST(TextLinkDetection, ManySlashRunsStopTheirKindAfterAFewButNotTheOthers) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], (Found{4, static_cast<int32_t>(text.size()) - 8, static_cast<int32_t>(text.size()) - 1,
                                u"555-1234"}));
+}
+
+TEST(TextLinkDetection, MailSubjectRunsToTheNextAmpersandOrTheEnd) {
+    // The subject field takes any character but "&", blanks included.
+    EXPECT_EQ(Detect(u"write mailto:ab@cd.ef?subject=Hello there"),
+              (std::vector<Found>{{3, 6, 40, u"mailto:ab@cd.ef?subject=Hello there"}}));
+    // One repeat per character: a subject longer than the depth limit gives up,
+    // and the scan finds the address after it.
+    lmstring longSubject = u"mailto:ab@cd.ef?subject=" + lmstring(std::u16string(8000, u'x')) + u"& al@example.com";
+    auto found = Detect(longSubject);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].text, u"al@example.com");
 }
