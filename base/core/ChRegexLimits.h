@@ -9,9 +9,10 @@ namespace ChRegexLimits {
 // Backtracking steps one match attempt may take before it gives up. Patterns with
 // nested repeats (a path of "/" runs inside a repeated group) backtrack
 // exponentially on text that almost matches; this caps one attempt at a few
-// milliseconds. Ordinary links need a few thousand steps; a link that has
-// several hundred path separators and is followed by a character that ends no
-// link still fits. Reaching it: that search finds no match.
+// milliseconds. Text that makes a link, however long its path, takes a few
+// thousand steps; what takes more is text that almost makes one (a path of a
+// dozen or more "/" followed by a character that ends no link), which makes no
+// link either way. Reaching it: that attempt finds no match.
 constexpr uint32_t kMatchSteps = 1'000'000;
 
 // Nesting of backtracking points: one per repeat of a group still open, so a
