@@ -531,3 +531,43 @@ TEST(CfbDirectory, LoopsAndOutOfRangeLinksAreRefused) {
         EXPECT_EQ(o.result, SSRW_BAD_DIRECTORY) << k.entry << " " << k.field << " " << k.value;
     }
 }
+
+TEST(CfbLayout, VersionThreeIgnoresTheHighWordOfSizes) {
+    std::string path = TempPath("v3size.cfb");
+    {
+        Created c(path);
+        ASSERT_EQ(Put(c.root, L"s", Pattern(5000, 1)), 0);
+        ASSERT_EQ(c.Close(), 0);
+    }
+    auto bytes = FileBytes(path);
+    uint32_t s;
+    size_t dirOff;
+    {
+        Opened probe(path, SSRW_READ);
+        ASSERT_EQ(probe.file->FindChild(0, L"s", &s), 0);
+        dirOff = (size_t(probe.file->header.firstDirSector) + 1) * 512;
+    }
+    ChWriteUInt32LE(7, bytes.data() + dirOff + s * 128 + 124);
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    Tree t;
+    ASSERT_EQ(ReadTree(path, &t), 0);
+    EXPECT_EQ(t["s"], Pattern(5000, 1));
+}
+
+TEST(CfbApi, MemoryFilesCannotBeFlushed) {
+    InstallDefaultFileOps();
+    auto bytes = FileBytes("fixtures/word/word_styles.doc");
+    uint8_t* holder = bytes.data();
+    SsrwFile* file = nullptr;
+    EXPECT_EQ(SsrwOpenMemory(nullptr, bytes.size(), SSRW_READ, &file), SSRW_INVALID);
+    ASSERT_EQ(SsrwOpenMemory(&holder, bytes.size(), SSRW_READWRITE, &file), 0);
+    SsrwStorage* root = nullptr;
+    ASSERT_EQ(SsrwGetRootStorage(file, &root), 0);
+    uint32_t n = 3;
+    // The new stream's data is written through a sector write, which fails.
+    SsrwResult put = SsrwPutStream(root, L"new", "abc", &n);
+    SsrwResult close = SsrwCloseFile(&file);
+    EXPECT_TRUE(put == SSRW_IO || close == SSRW_IO) << put << " " << close;
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(bytes, FileBytes("fixtures/word/word_styles.doc"));
+}
