@@ -33,4 +33,11 @@ constexpr size_t kMaxRegisteredNames = LUMORA_OOXML_MAX_REGISTERED_NAMES;
 // but not recorded. Real namespace URIs and names are far below this.
 constexpr size_t kMaxRegisteredNameLength = 4096;
 
+// Total UTF-16 units of all recorded names (16 MB), so that the count and length
+// ceilings together cannot pin gigabytes for the life of the process.
+#ifndef LUMORA_OOXML_MAX_REGISTERED_UNITS
+#define LUMORA_OOXML_MAX_REGISTERED_UNITS (8u << 20)
+#endif
+constexpr size_t kMaxRegisteredUnits = LUMORA_OOXML_MAX_REGISTERED_UNITS;
+
 }  // namespace VRN::OfficeOpenXML

@@ -23,6 +23,7 @@ constexpr size_t kKnownNameCount = sizeof(kKnownNames) / sizeof(kKnownNames[0]);
 struct Registry {
     std::shared_mutex lock;
     std::map<uint32_t, lmstring> names;
+    size_t units = 0;
 };
 
 Registry& TheRegistry() {
@@ -126,8 +127,8 @@ void RegisterName(uint32_t hash, const lmstring& name) {
         if (r.names.count(hash)) return;
     }
     std::unique_lock guard(r.lock);
-    if (r.names.size() >= kMaxRegisteredNames) return;
-    r.names.emplace(hash, name);  // keeps the first text when another thread won
+    if (r.names.size() >= kMaxRegisteredNames || r.units + name.size() > kMaxRegisteredUnits) return;
+    if (r.names.emplace(hash, name).second) r.units += name.size();  // the first text stays
 }
 
 uint32_t HashAndRegister(const lmstring& name) {
