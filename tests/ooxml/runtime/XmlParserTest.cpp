@@ -280,3 +280,16 @@ TEST(XmlParserMalformed, StateLimitIsExactAndStatesAreReleased) {
     for (const std::string& e : log.events) starts += e.rfind("start", 0) == 0;
     EXPECT_EQ(deletes, starts + 2);  // every state, both roots included, was deleted
 }
+
+TEST(XmlParser, Utf16DocumentWithByteOrderMarkIsRead) {
+    std::u16string doc = u"\uFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?><r a=\"\u00e9\">\u20ac\U0001F600</r>";
+    std::string bytes(reinterpret_cast<const char*>(doc.data()), doc.size() * 2);  // little-endian host
+    Log log;
+    {
+        XmlBaseParser parser(new RecordingState(nullptr, &log));
+        parser.ParseBytes(bytes.data(), bytes.size());
+    }
+    ASSERT_GE(log.events.size(), 2u);
+    EXPECT_EQ(log.events[0], "start r a=?");
+    EXPECT_EQ(log.events[1], "text ???");  // one BMP unit and a surrogate pair
+}
