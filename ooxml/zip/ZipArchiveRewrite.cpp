@@ -106,7 +106,7 @@ void AddZipEntryFromFile(const lmstring& folder, const std::string& entryName, z
 }
 
 void CopyZipEntryRaw(unzFile zipReader, const std::string& entryName, const unz_file_info64& entryInfo,
-                     zipFile zipWriter, const ZipWriteStatus* status) {
+                     zipFile zipWriter, const ZipWriteStatus* status, void* sourceHandle) {
     int method = 0;
     int level = 0;
     if (unzOpenCurrentFile2(zipReader, &method, &level, 1) != UNZ_OK) throw CsException(ZipError::CannotRead);
@@ -132,6 +132,21 @@ void CopyZipEntryRaw(unzFile zipReader, const std::string& entryName, const unz_
                status);
 
     auto buffer = CopyBuffer();
+    if (sourceHandle) {
+        // The library hands raw data out a byte-copy at a time; the file is faster.
+        ZPOS64_T start = unzGetCurrentFileZStreamPos64(zipReader);
+        if (start > ZPOS64_T(INT32_MAX) || FileOps_fseek(sourceHandle, int32_t(start), 0) != 0)
+            throw CsException(ZipError::CannotRead);
+        uint64_t left = entryInfo.compressed_size;
+        while (left > 0) {
+            size_t piece = left < ZipLimits::kCopyChunk ? size_t(left) : ZipLimits::kCopyChunk;
+            if (FileOps_fread(buffer.get(), 1, piece, sourceHandle) != piece) throw CsException(ZipError::CannotRead);
+            CheckWrite(zipWriteInFileInZip(zipWriter, buffer.get(), unsigned(piece)), status);
+            left -= piece;
+        }
+        CheckWrite(zipCloseFileInZipRaw64(zipWriter, entryInfo.uncompressed_size, entryInfo.crc), status);
+        return;
+    }
     uint64_t copied = 0;
     while (true) {
         int got = unzReadCurrentFile(zipReader, buffer.get(), unsigned(ZipLimits::kCopyChunk));
@@ -195,7 +210,7 @@ void RewriteZipArchive(const lmstring& archivePath, const lmstring& folder, std:
                 break;
             }
         if (!match) {
-            CopyZipEntryRaw(state.reader, name, info, state.writer, &status);
+            CopyZipEntryRaw(state.reader, name, info, state.writer, &status, state.source);
         } else if (!match->used) {
             match->used = true;
             if (!deleteOnly) AddZipEntryFromFile(folder, name, state.writer, &status);

@@ -34,5 +34,7 @@ void AddZipEntryFromFile(const lmstring& folder, const std::string& entryName, z
 
 // Copies the reader's current entry into the writer without inflating it, under
 // the same name, method, date, attributes, size and CRC-32; streamed in chunks.
+// With `sourceHandle` (the engine file handle the reader works on) the stored
+// bytes are read straight from the file rather than through the library.
 void CopyZipEntryRaw(unzFile zipReader, const std::string& entryName, const unz_file_info64& entryInfo,
-                     zipFile zipWriter, const ZipWriteStatus* status = nullptr);
+                     zipFile zipWriter, const ZipWriteStatus* status = nullptr, void* sourceHandle = nullptr);
