@@ -71,7 +71,10 @@ def bmp_set(path, value):
 def membership_tables():
     tables = [
         ("kControl", "Grapheme_Cluster_Break Control", bmp_set(GRAPHEME, "Control")),
-        ("kExtend", "Grapheme_Cluster_Break Extend", bmp_set(GRAPHEME, "Extend")),
+        # The engines' Extend table stops at U+FE0F: the combining half marks
+        # U+FE20-FE23 that follow it in the data are not cluster extenders here.
+        ("kExtend", "Grapheme_Cluster_Break Extend up to U+FE0F",
+         [u for u in bmp_set(GRAPHEME, "Extend") if u <= 0xFE0F]),
         ("kHangulL", "Grapheme_Cluster_Break L", bmp_set(GRAPHEME, "L")),
         ("kHangulV", "Grapheme_Cluster_Break V", bmp_set(GRAPHEME, "V")),
         ("kHangulT", "Grapheme_Cluster_Break T", bmp_set(GRAPHEME, "T")),
