@@ -28,13 +28,6 @@ SsrwResult SsrwFat::SetEntry(uint32_t index, uint32_t value) {
     return SSRW_OK;
 }
 
-bool SsrwFat::IsFree(uint32_t i) const {
-    uint32_t guard = 0;
-    for (uint32_t f = freeHead; f < n && guard <= n; f = table[f], ++guard)
-        if (f == i) return true;
-    return false;
-}
-
 SsrwResult SsrwFat::Allocate(bool noLimit, uint32_t* out, bool* fromEnd) {
     uint32_t number;
     bool end = false;

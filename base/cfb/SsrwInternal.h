@@ -99,7 +99,6 @@ struct SsrwFat {
     SsrwResult ChainToList(uint32_t start, int64_t length, std::vector<uint32_t>* out) const;
     SsrwResult Load();
     SsrwResult WriteTable(uint32_t firstSector, uint32_t sectorCount);
-    bool IsFree(uint32_t i) const;
 };
 
 struct SsrwStreamInfo;

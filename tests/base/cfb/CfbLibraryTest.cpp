@@ -571,3 +571,36 @@ TEST(CfbApi, MemoryFilesCannotBeFlushed) {
     EXPECT_EQ(file, nullptr);
     EXPECT_EQ(bytes, FileBytes("fixtures/word/word_styles.doc"));
 }
+
+TEST(CfbStreams, CraftedStartSectorsAreDamageNotIndexes) {
+    std::string path = TempPath("start.cfb");
+    {
+        Created c(path);
+        ASSERT_EQ(Put(c.root, L"big", Pattern(5000, 1)), 0);
+        ASSERT_EQ(Put(c.root, L"small", Pattern(100, 2)), 0);
+        ASSERT_EQ(c.Close(), 0);
+    }
+    auto good = FileBytes(path);
+    uint32_t big, small, fatN, miniN;
+    size_t dirOff;
+    {
+        Opened probe(path, SSRW_READ);
+        ASSERT_EQ(probe.file->FindChild(0, L"big", &big), 0);
+        ASSERT_EQ(probe.file->FindChild(0, L"small", &small), 0);
+        fatN = probe.file->fat.n;
+        miniN = probe.file->miniFat.n;
+        dirOff = (size_t(probe.file->header.firstDirSector) + 1) * 512;
+    }
+    struct Case {
+        uint32_t entry, start;
+    } cases[] = {{big, fatN}, {big, 0x80000001u}, {big, 0xFFFFFFF0u}, {small, miniN}, {small, 0xFFFFFFFCu}};
+    for (const Case& k : cases) {
+        auto bad = good;
+        ChWriteUInt32LE(k.start, bad.data() + dirOff + k.entry * 128 + 116);
+        ASSERT_TRUE(WriteBytes(path, bad));
+        Opened o(path, SSRW_READ);
+        ASSERT_EQ(o.result, 0);
+        SsrwStream* st = nullptr;
+        EXPECT_EQ(SsrwOpenStream(o.root, o.file->dir[k.entry].name, &st), SSRW_DAMAGED) << k.start;
+    }
+}
