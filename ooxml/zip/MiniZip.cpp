@@ -134,7 +134,7 @@ bool MiniZipWriteSide::addFileToZip(const std::string& file, const std::string& 
         }
         ok = zipCloseFileInZip(m_zipFile) == ZIP_OK && ok;
     }
-    return FileOps_fclose(handle) == 0 && ok;
+    return FileOps_fclose(handle) == 0 && ok && !m_status.failed;
 }
 
 bool MiniZipWriteSide::addFile(const std::string& name, const std::vector<uint8_t>& data) {
@@ -147,14 +147,14 @@ bool MiniZipWriteSide::addFile(const std::string& name, const std::vector<uint8_
         ok = zipWriteInFileInZip(m_zipFile, data.data() + done, unsigned(piece)) == ZIP_OK;
         done += piece;
     }
-    return zipCloseFileInZip(m_zipFile) == ZIP_OK && ok;
+    return zipCloseFileInZip(m_zipFile) == ZIP_OK && ok && !m_status.failed;
 }
 
 bool MiniZipWriteSide::closeZipFile2() {
     if (!m_zipFile) return false;
     int err = zipClose(m_zipFile, nullptr);
     m_zipFile = nullptr;
-    return err == ZIP_OK;
+    return err == ZIP_OK && !m_status.failed;
 }
 
 MiniZipReader::MiniZipReader(void* handle) {
@@ -203,16 +203,18 @@ void MiniZipWrapper::closeCurrentZip() {
 }
 
 bool MiniZipWrapper::createZipFile(const std::string& path) {
-    zlib_filefunc64_def table;
-    FillEngineFileFunctions(&table);
     if (m_zipFile) zipClose(m_zipFile, nullptr);
+    m_status = ZipWriteStatus{};
+    zlib_filefunc64_def table;
+    FillCheckedEngineFileFunctions(&table, &m_status);
     m_zipFile = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &table);
-    return m_zipFile != nullptr;
+    return m_zipFile != nullptr && !m_status.failed;
 }
 
 MiniZipWriter::MiniZipWriter(void* handle, bool append) {
+    m_status.handle = handle;
     zlib_filefunc64_def table;
-    FillHandleFileFunctions(&table, handle);
+    FillCheckedHandleFileFunctions(&table, &m_status);
     m_zipFile = handle ? zipOpen2_64("", append ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE, nullptr, &table)
                        : nullptr;
     if (!m_zipFile) Raise("Unable to open zip fle");

@@ -12,6 +12,8 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include "ooxml/zip/ZipFileFunctions.h"
+
 // The failure the utility classes raise: name "MiniZipWrapper" and a reason.
 class ApplicationException : public std::runtime_error {
 public:
@@ -71,6 +73,9 @@ public:
 
 protected:
     zipFile m_zipFile = nullptr;
+    // A failed write or seek makes the archive unusable: every later add and the
+    // close answer false.
+    ZipWriteStatus m_status;
 };
 
 // A zip reader over an engine file handle that the caller keeps open.

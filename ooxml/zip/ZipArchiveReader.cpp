@@ -2,10 +2,12 @@
 // then the name itself) and the hand-out of entry streams on shared handles.
 #include "ooxml/zip/ZipArchiveReader.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <utf8cpp/utf8.h>
 
+#include "common/LM_FileOperations/LM_FileOperations.h"
 #include "ooxml/zip/ZipEntryName.h"
 #include "ooxml/zip/ZipErrors.h"
 #include "ooxml/zip/ZipFileFunctions.h"
@@ -108,4 +110,21 @@ std::shared_ptr<VRN::InputStream> ZipArchiveReader::OpenEntryStream(const lmstri
     }
     if (!handle) throw CsException(ZipError::CannotRead);
     return VRN::minizip::MakeZipInputStream(handle, entry);
+}
+
+std::vector<ZipEntryInfo> ListZipPackageEntries(const lmstring& path) {
+    void* handle = FileOps_fopen(FileOps_PathToUtf8(path).c_str(), "rb");
+    if (!handle) throw CsException(ZipError::CannotRead);
+    std::vector<ZipEntryInfo> entries;
+    try {
+        ZipArchiveReader reader;
+        reader.Open(handle);
+        entries = reader.ListEntries();
+    } catch (...) {
+        FileOps_fclose(handle);
+        throw;
+    }
+    FileOps_fclose(handle);
+    std::reverse(entries.begin(), entries.end());
+    return entries;
 }

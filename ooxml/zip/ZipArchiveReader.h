@@ -64,3 +64,8 @@ private:
     // Separate handles replaced by newer ones while streams still read them.
     std::vector<std::weak_ptr<VRN::minizip::ZipReadHandle>> m_retiredHandles;
 };
+
+// The entries of the package file at `path`, in central-directory order: opens
+// the file through the file operations, reads its directory and closes it.
+// Throws 27648 when the file cannot be opened or is not a readable zip.
+std::vector<ZipEntryInfo> ListZipPackageEntries(const lmstring& path);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include "common/LM_FileOperations/LM_FaultFileOperations.h"
 #include "ooxml/zip/MiniZip.h"
 #include "tests/ooxml/zip/ZipTestSupport.h"
 
@@ -174,4 +175,40 @@ TEST(MiniZipInMemoryWrapperTest, SeeksReadsAndTells) {
     EXPECT_EQ(mem.read(4, buffer), 1);
     EXPECT_EQ(mem.seek(1, 7), 0);  // unknown origin: nothing changes
     EXPECT_EQ(mem.tell(), 10);
+}
+
+// Fail the Nth write or seek while an archive is made: some step answers false,
+// nothing leaks, and a run that answers true throughout made a readable archive.
+TEST_F(MiniZipTest, WriteFailuresAnswerFalse) {
+    auto fault = std::make_shared<VRN::LM_FaultFileOperations>(std::make_shared<VRN::LMDefaultFileOperations>());
+    std::vector<uint8_t> big(300000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 7919 >> 3);
+    for (uint32_t op : {uint32_t(VRN::LM_FaultFileOperations::OpWrite), uint32_t(VRN::LM_FaultFileOperations::OpSeek),
+                        uint32_t(VRN::LM_FaultFileOperations::OpClose)}) {
+        for (uint64_t n = 1;; ++n) {
+            ASSERT_LT(n, 10000u);
+            fs::path out = dir / ("fault" + std::to_string(n) + ".zip");
+            VRN::LMInstallFileOperations(fault);
+            fault->FailAt(op, n);
+            bool ok;
+            {
+                MiniZipWrapper zip;
+                ok = zip.createZipFile(out.string());
+                ok = zip.addFile("a.bin", big) && ok;
+                ok = zip.addFile("b.txt", {'b'}) && ok;
+                ok = zip.closeZipFile2() && ok;
+            }
+            bool fired = fault->Fired();
+            VRN::LMInstallFileOperations(std::make_shared<VRN::LMDefaultFileOperations>());
+            if (fired) {
+                EXPECT_FALSE(ok) << op << " call " << n;
+                continue;
+            }
+            ASSERT_TRUE(ok);
+            MiniZipWrapper check;
+            check.open(out.string());
+            EXPECT_EQ(check.getBytes("a.bin"), big);
+            break;
+        }
+    }
 }

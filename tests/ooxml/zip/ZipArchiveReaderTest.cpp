@@ -6,6 +6,7 @@
 #include "ooxml/zip/ZipArchiveReader.h"
 #include "ooxml/zip/ZipEntryName.h"
 #include "ooxml/zip/ZipErrors.h"
+#include "ooxml/runtime/OxNameHash.h"
 #include "ooxml/zip/ZipInputStream.h"
 #include "tests/ooxml/zip/ZipTestSupport.h"
 
@@ -84,6 +85,30 @@ TEST_F(ZipReaderTest, FindsEntriesWithTheirSizesAndRefusesMissingOnes) {
     EXPECT_EQ(info.uncompressedSize, data.size());
     EXPECT_GT(info.compressedSize, 0u);
     EXPECT_LT(info.compressedSize, info.uncompressedSize);
+}
+
+TEST_F(ZipReaderTest, EntryHashesOfPackageNamesEqualTheRuntimeNameHash) {
+    for (const char* fixture : {"word/word_images.docx", "sheet/sheet_formulas.xlsx", "slides/slides_minimal.pptx"}) {
+        OpenPackage pkg(Copy(fixture));
+        for (const ZipEntryInfo& e : pkg.reader.ListEntries())
+            EXPECT_EQ(e.nameHash, VRN::OfficeOpenXML::HashName(e.name.c_str())) << Utf8Of(e.name);
+    }
+}
+
+TEST_F(ZipReaderTest, PackageListingIsInDirectoryOrder) {
+    fs::path path = Copy("slides/slides_minimal.pptx");
+    auto listed = ListZipPackageEntries(L(path.string()));
+    if (HavePeer()) {
+        std::vector<std::string> names;
+        for (const ZipEntryInfo& e : listed) names.push_back(Utf8Of(e.name));
+        std::vector<std::string> peerNames;
+        for (const std::string& line : PeerInfo(path)) peerNames.push_back(line.substr(0, line.find('|')));
+        EXPECT_EQ(names, peerNames);
+    }
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(CodeOf([&] { ListZipPackageEntries(L((dir / "absent.pptx").string())); }), ZipError::CannotRead);
+    EXPECT_EQ(CodeOf([&] { ListZipPackageEntries(L(Copy("malformed/bad_empty.pptx").string())); }),
+              ZipError::CannotRead);
 }
 
 TEST_F(ZipReaderTest, ListsEntriesInReverseDirectoryOrder) {
