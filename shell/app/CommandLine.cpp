@@ -2,9 +2,11 @@
 // far read of it; every failure is one line naming the file and the reason.
 #include "shell/app/CommandLine.h"
 
+#include <cstdio>
 #include <memory>
 #include <ostream>
 
+#include "base/cfb/CfbListing.h"
 #include "common/LM_FileOperations/LM_FileOperations.h"
 #include "shell/app/FileKind.h"
 
@@ -18,6 +20,9 @@ const char* const kUsage =
     "  open FILE        tell the kind of FILE (compound file, zip package, plain\n"
     "                   text or unknown) from its first bytes and print what the\n"
     "                   engines read of it\n"
+    "  open --streams FILE\n"
+    "                   list the storages and streams of a compound file (path,\n"
+    "                   type, size) and say whether it is password-protected\n"
     "  --help, help     show this text\n";
 
 struct FileCloser {
@@ -26,9 +31,60 @@ struct FileCloser {
     }
 };
 
+const char* CompoundFileError(SsrwResult r) {
+    switch (r) {
+        case SSRW_NOT_CFB: return "not a compound file this program can read";
+        case SSRW_IO: return "the file could not be read (truncated or unreadable)";
+        case SSRW_NO_MEMORY: return "the file declares sizes too large to read";
+        case SSRW_DAMAGED: return "its sector tables or chains are damaged";
+        case SSRW_BAD_DIRECTORY: return "its directory is damaged";
+        case SSRW_CANNOT_ACCESS: return "the file cannot be opened";
+        default: return "the compound file cannot be read";
+    }
+}
+
+// Control characters in stream names (the property sets begin with 0x05) are
+// shown as \xNN so the listing stays one line per entry.
+std::string Printable(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// The storages and streams of a compound file, one per line: path, type, size.
+int ListStreams(const std::string& path, std::ostream& out, std::ostream& err) {
+    std::vector<CfbEntryInfo> entries;
+    bool isProtected = false;
+    SsrwResult r = CfbDescribeFile(path.c_str(), &entries, &isProtected);
+    if (r != SSRW_OK) {
+        err << "lumora: cannot read '" << path << "': " << CompoundFileError(r) << " (code " << r << ")\n";
+        return 1;
+    }
+    out << "path\ttype\tsize\n";
+    for (const auto& e : entries) {
+        const char* type = e.path.empty() ? "root" : e.isStream ? "stream" : "storage";
+        out << "/" << Printable(e.path) << "\t" << type << "\t" << e.size << "\n";
+    }
+    out << "password-protected: " << (isProtected ? "yes" : "no") << "\n";
+    return 0;
+}
+
 int Open(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string path;
+    bool streams = false;
     for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--streams") {
+            streams = true;
+            continue;
+        }
         if (!args[i].empty() && args[i][0] == '-' && args[i] != "-") {
             err << "lumora: open: unknown option '" << args[i] << "'\n";
             return 2;
@@ -60,7 +116,15 @@ int Open(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     uint8_t head[kFileKindProbeSize];
     size_t n = FileOps_fread(head, 1, sizeof head, file.get());
     FileKind kind = DetectFileKind(head, n);
+    file.reset();
     out << path << ": " << FileKindName(kind) << "\n";
+    if (streams) {
+        if (kind != FileKind::CompoundFile) {
+            err << "lumora: cannot list streams of '" << path << "': it is not a compound file\n";
+            return 1;
+        }
+        return ListStreams(path, out, err);
+    }
     return 0;
 }
 

@@ -1,4 +1,5 @@
 // `lumora open` on documents written by other programs and on bad arguments.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -83,6 +84,41 @@ TEST(FileKind, SignaturesNeedTheirWholeLength) {
     EXPECT_NE(lumora::app::DetectFileKind(cfbPrefix, sizeof cfbPrefix), lumora::app::FileKind::CompoundFile);
     const uint8_t emptyZip[] = {'P', 'K', 5, 6, 0, 0, 0, 0};
     EXPECT_EQ(lumora::app::DetectFileKind(emptyZip, sizeof emptyZip), lumora::app::FileKind::ZipPackage);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpenStreams, ListsEveryStreamWithItsSize) {
+    Outcome r = Lumora({"open", "--streams", "fixtures/word/word_styles.doc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Sizes as olefile reports them for this file.
+    for (const char* line : {"/\t", "/WordDocument\tstream\t6725\n", "/1Table\tstream\t3369\n",
+                             "/\\x05SummaryInformation\tstream\t340\n", "/\\x01CompObj\tstream\t106\n",
+                             "password-protected: no\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
+TEST(OpenStreams, SaysWhenADocumentIsPasswordProtected) {
+    for (const char* file : {"fixtures/encrypted/enc_word_tables.doc", "fixtures/encrypted/enc_sheet_formulas.xls",
+                             "fixtures/encrypted/enc_xor_word_tables.doc"}) {
+        Outcome r = Lumora({"open", "--streams", file});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("password-protected: yes\n"), std::string::npos) << file;
+    }
+}
+
+TEST(OpenStreams, DamagedAndOtherFilesGetOneLineErrors) {
+    for (const char* file : {"fixtures/malformed/bad_cfb_fat_loop.doc", "fixtures/malformed/bad_cfb_truncated.xls",
+                             "fixtures/malformed/bad_cfb_dir_sector.doc", "fixtures/malformed/bad_cfb_sector_shift.doc",
+                             "fixtures/word/word_styles.docx"}) {
+        Outcome r = Lumora({"open", "--streams", file});
+        EXPECT_EQ(r.status, 1) << file;
+        EXPECT_EQ(r.err.rfind("lumora: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(file), std::string::npos);
+    }
 }
 
 }  // namespace
