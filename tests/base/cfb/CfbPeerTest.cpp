@@ -196,3 +196,58 @@ TEST(CfbPeerWriter, EditedFileOpensWithoutDefects) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opens every stream of every storage for writing and closes it at its end, so
+// that each small stream moves out of the mini stream and back.
+SsrwResult TouchEveryStream(SsrwStorage* storage) {
+    SsrwStat* list = nullptr;
+    int32_t count = 0;
+    SsrwResult r = SsrwStorageEnumerate(storage, &list, &count);
+    for (int32_t i = 0; r == 0 && i < count; ++i) {
+        if (list[i].isStream) {
+            SsrwStream* st = nullptr;
+            if ((r = SsrwOpenStream(storage, list[i].name, &st))) break;
+            r = SsrwStreamSeek(st, 0, 2);
+            SsrwResult c = SsrwCloseStream(&st);
+            if (!r) r = c;
+        } else {
+            SsrwStorage* child = nullptr;
+            if ((r = SsrwOpenStorage(storage, list[i].name, &child))) break;
+            r = TouchEveryStream(child);
+            SsrwResult c = SsrwCloseStorage(&child);
+            if (!r) r = c;
+        }
+    }
+    if (list) SsrwFreeStatArray(&list, count);
+    return r;
+}
+
+}  // namespace
+
+TEST(CfbPeerWriter, RewritingEveryStreamKeepsTheDocument) {
+    InstallDefaultFileOps();
+    for (const char* fixture : {"fixtures/word/word_images.doc", "fixtures/sheet/sheet_formulas.xls"}) {
+        Tree original;
+        ASSERT_EQ(ReadTree(fixture, &original), 0);
+        std::string path = TempPath("peer_rewritten.cfb");
+        ASSERT_TRUE(WriteBytes(path, FileBytes(fixture)));
+        void* h = FileOps_fopen(path.c_str(), "r+b");
+        SsrwFile* file = nullptr;
+        ASSERT_EQ(SsrwOpenFile(h, SSRW_READWRITE, &file), 0);
+        SsrwStorage* root = nullptr;
+        SsrwGetRootStorage(file, &root);
+        EXPECT_EQ(TouchEveryStream(root), 0) << fixture;
+        EXPECT_EQ(SsrwCloseFile(&file), 0) << fixture;
+        FileOps_fclose(h);
+        Tree back;
+        ASSERT_EQ(ReadTree(path, &back), 0) << fixture;
+        EXPECT_EQ(back, original) << fixture;
+        if (PeerAvailable()) {
+            int status = 0;
+            auto peer = PeerListing(path, true, &status);
+            EXPECT_EQ(status, 0) << fixture << ": olefile reported a defect";
+        }
+    }
+}
