@@ -195,9 +195,7 @@ TEST_F(ZipRewriteTest, BadKeysAndSourcesFailAndLeaveThePackageAlone) {
         EXPECT_EQ(CodeOf([&] { RewriteZipArchive(L(source.string()), Folder(), {}, false); }), ZipError::CannotRead);
         EXPECT_EQ(ReadFileBytes(source), bytes) << bad;
     }
-    // An entry whose data is short cannot be copied: the package is kept.
-    fs::path truncated = Copy("word/word_kitchen_sink.docx");
-    auto bytes = ReadFileBytes(truncated);
+    // No package at all.
     EXPECT_EQ(CodeOf([&] { RewriteZipArchive(L(dir.string() + "/none.docx"), Folder(), {}, false); }),
               ZipError::CannotRead);
 }
