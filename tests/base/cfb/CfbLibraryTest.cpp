@@ -604,3 +604,29 @@ TEST(CfbStreams, CraftedStartSectorsAreDamageNotIndexes) {
         EXPECT_EQ(SsrwOpenStream(o.root, o.file->dir[k.entry].name, &st), SSRW_DAMAGED) << k.start;
     }
 }
+
+TEST(CfbLayout, FourKibibyteSectorsMakeAVersionFourFile) {
+    std::string path = TempPath("v4.cfb");
+    Tree tree;
+    tree["a"] = Pattern(100, 1);
+    tree["b"] = Pattern(50000, 2);
+    {
+        void* h = FileOps_fopen(path.c_str(), "w+b");
+        SsrwFile* f = nullptr;
+        ASSERT_EQ(SsrwCreateFile(h, SSRW_WRITE, 4096, &f), 0);
+        SsrwStorage* root = nullptr;
+        SsrwGetRootStorage(f, &root);
+        for (const auto& [name, bytes] : tree) ASSERT_EQ(Put(root, W(name).c_str(), bytes), 0);
+        ASSERT_EQ(SsrwCloseFile(&f), 0);
+        FileOps_fclose(h);
+    }
+    auto b = FileBytes(path);
+    EXPECT_EQ(ChReadUInt16LE(b.data() + 26), 4);
+    EXPECT_EQ(ChReadUInt16LE(b.data() + 30), 12);
+    EXPECT_EQ(ChReadUInt16LE(b.data() + 32), 6);
+    EXPECT_EQ(U32(b, 40), 1u);  // directory sectors are counted in version 4
+    EXPECT_EQ(b.size() % 4096, 0u);
+    Tree back;
+    ASSERT_EQ(ReadTree(path, &back), 0);
+    EXPECT_EQ(back, tree);
+}
