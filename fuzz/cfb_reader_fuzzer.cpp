@@ -20,7 +20,9 @@ void ReadEverything(SsrwFile* file, uint64_t* budget) {
     if (SsrwGetRootStorage(file, &root)) return;
     std::vector<SsrwStorage*> stack{root};
     static uint8_t buffer[65536];
-    while (!stack.empty() && stack.size() < 1024) {
+    // A damaged directory can name one storage under several parents: bound the walk.
+    int storagesLeft = 4096;
+    while (!stack.empty() && storagesLeft-- > 0) {
         SsrwStorage* s = stack.back();
         stack.pop_back();
         SsrwStat* list = nullptr;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <utf8cpp/utf8.h>
 
+#include "base/cfb/SsrwInternal.h"
 #include "base/core/ChByteOrder.h"
 #include "common/LM_FileOperations/LM_FileOperations.h"
 
@@ -98,6 +99,9 @@ SsrwResult CfbListEntries(SsrwFile* file, std::vector<CfbEntryInfo>* out) {
         std::string path;
     };
     std::vector<Pending> stack{{root, ""}};
+    // Each storage entry is listed once, even when a damaged directory names it twice.
+    std::vector<bool> listed(file->dir.size(), false);
+    listed[0] = true;
     while (!stack.empty() && r == SSRW_OK) {
         Pending p = stack.back();
         stack.pop_back();
@@ -111,12 +115,17 @@ SsrwResult CfbListEntries(SsrwFile* file, std::vector<CfbEntryInfo>* out) {
             if (!list[i].isStream) {
                 SsrwStorage* child = nullptr;
                 r = SsrwOpenStorage(p.storage, list[i].name, &child);
-                if (r == SSRW_OK) children.push_back({child, path});
+                if (r == SSRW_OK && child->entry < listed.size() && listed[child->entry]) {
+                    SsrwCloseStorage(&child);
+                    r = SSRW_BAD_DIRECTORY;
+                } else if (r == SSRW_OK) {
+                    listed[child->entry] = true;
+                    children.push_back({child, path});
+                }
             }
         }
         if (list) SsrwFreeStatArray(&list, count);
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
-        if (p.storage != root && stack.size() > 4096) r = SSRW_BAD_DIRECTORY;
     }
     // Storage handles still open are released when the file closes.
     return r;

@@ -371,6 +371,10 @@ SsrwResult SsrwOpenStorage(SsrwStorage* st, const wchar_t* name, SsrwStorage** o
     SsrwResult r = f->FindChild(st->entry, name, &child);
     if (r) return r;
     if (f->dir[child].type != 1 && f->dir[child].type != 5) return SSRW_NOT_STORAGE;
+    // The fallback scan of a damaged directory can name a storage that is already
+    // open above this one; opening it would let a walk descend forever.
+    for (SsrwStorage* up = st; up; up = up->parent)
+        if (up->entry == child) return SSRW_BAD_DIRECTORY;
     SsrwStorage* h = new (std::nothrow) SsrwStorage;
     if (!h) return SSRW_NO_MEMORY;
     h->file = f;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CfbTestSupport.h"
+#include "base/cfb/CfbListing.h"
 #include "base/cfb/SsrwInternal.h"
 #include "base/core/ChByteOrder.h"
 
@@ -629,4 +630,42 @@ TEST(CfbLayout, FourKibibyteSectorsMakeAVersionFourFile) {
     Tree back;
     ASSERT_EQ(ReadTree(path, &back), 0);
     EXPECT_EQ(back, tree);
+}
+
+TEST(CfbDirectory, ScanFallbackNeverReopensAnAncestor) {
+    // root/A/B holds "Z" and "A"; the inner "A" is moved to the wrong side of "Z",
+    // so descent misses it and the scan finds the outer "A", which is open above.
+    std::string path = TempPath("ancestor.cfb");
+    {
+        Created c(path);
+        SsrwStorage *a = nullptr, *b = nullptr, *z = nullptr, *inner = nullptr;
+        ASSERT_EQ(SsrwCreateStorage(c.root, L"A", &a), 0);
+        ASSERT_EQ(SsrwCreateStorage(a, L"B", &b), 0);
+        ASSERT_EQ(SsrwCreateStorage(b, L"Z", &z), 0);
+        ASSERT_EQ(SsrwCreateStorage(b, L"A", &inner), 0);
+        ASSERT_EQ(c.Close(), 0);
+    }
+    auto bytes = FileBytes(path);
+    uint32_t z, inner;
+    size_t dirOff;
+    {
+        Opened probe(path, SSRW_READ);
+        auto& d = probe.file->dir;
+        z = 3;
+        ASSERT_EQ(std::wstring(d[z].name), L"Z");
+        inner = d[z].left;
+        ASSERT_EQ(std::wstring(d[inner].name), L"A");
+        dirOff = (size_t(probe.file->header.firstDirSector) + 1) * 512;
+    }
+    ChWriteUInt32LE(0xFFFFFFFFu, bytes.data() + dirOff + z * 128 + 68);
+    ChWriteUInt32LE(inner, bytes.data() + dirOff + z * 128 + 72);
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    Opened o(path, SSRW_READ);
+    ASSERT_EQ(o.result, 0);
+    SsrwStorage *a = nullptr, *b = nullptr, *again = nullptr;
+    ASSERT_EQ(SsrwOpenStorage(o.root, L"A", &a), 0);
+    ASSERT_EQ(SsrwOpenStorage(a, L"B", &b), 0);
+    EXPECT_EQ(SsrwOpenStorage(b, L"A", &again), SSRW_BAD_DIRECTORY);
+    std::vector<CfbEntryInfo> entries;
+    EXPECT_EQ(CfbListEntries(o.file, &entries), SSRW_BAD_DIRECTORY);
 }
