@@ -252,13 +252,14 @@ SsrwResult SsrwParsePropertySection(const uint8_t* data, size_t size, const Ssrw
     s->offset = 0;
     const Bytes b{data, size};
     if (!b.Has(0, 28)) return SSRW_END_OF_STREAM;
-    uint32_t sections = b.U32(24);
-    if (sections == 0) sections = 1;
+    const uint32_t declared = b.U32(24);
+    // One entry is looked at even under a count of 0, when it is there.
+    const uint32_t sections = declared ? declared : 1;
     uint64_t offset = 0;
     bool found = false;
     for (uint64_t k = 0; k < sections && !found; ++k) {
         const uint64_t at = 28 + 20 * k;
-        if (!b.Has(at, 20)) return SSRW_END_OF_STREAM;
+        if (!b.Has(at, 20)) return declared ? SSRW_END_OF_STREAM : SSRW_OK;
         SsrwFormatId id;
         ReadFormatId(b, at, &id);
         if (SsrwSameFormatId(id, formatId)) {
@@ -278,12 +279,16 @@ SsrwResult SsrwParsePropertySection(const uint8_t* data, size_t size, const Ssrw
     if (listed < count) result = SSRW_END_OF_STREAM;
 
     // The code page decides how strings and names are read, wherever it is listed.
+    // The first readable one counts, as in SsrwPropSection::CodePage.
     bool unicode = false;
     for (uint32_t i = 0; i < listed; ++i) {
         const uint64_t at = offset + 8 + 8 * uint64_t(i);
         if (b.U32(at) != 1) continue;
         const uint64_t value = offset + b.U32(at + 4);
-        if (b.Has(value, 6) && b.U32(value) == SSRW_VT_I2) unicode = b.U16(value + 4) == kSsrwUnicodeCodePage;
+        if (b.Has(value, 6) && b.U32(value) == SSRW_VT_I2) {
+            unicode = b.U16(value + 4) == kSsrwUnicodeCodePage;
+            break;
+        }
     }
 
     for (uint32_t i = 0; i < listed; ++i) {

@@ -13,7 +13,7 @@
 namespace {
 
 const wchar_t kSummaryStream[] = L"\x0005SummaryInformation";
-const wchar_t kDocumentSummaryStream[] = L"\x0005DocumentSummaryInformation";
+const wchar_t kDocumentSummaryStream[] = L"\x0005" L"DocumentSummaryInformation";
 const char kLinkBaseName[] = "_PID_LINKBASE";
 const char kHyperlinksName[] = "_PID_HLINKS";
 constexpr uint32_t kLinkBaseId = 4096;
