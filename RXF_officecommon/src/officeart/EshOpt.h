@@ -95,6 +95,13 @@ public:
 
     static int GetValueKind(unsigned long id);
 
+    // The payload. Reading starts at the first entry (the header already read)
+    // and leaves the stream at the record's end; writing sets the instance, the
+    // length and version 3, and leaves the stream after the complex data. Unknown
+    // properties are written back as they were read.
+    void ReadPayload(SsrwOOStream& stream);
+    void WritePayload(SsrwOOStream& stream);
+
 
 private:
     static bool OwnsObject(int kind) { return kind == KindUnknown || kind == KindString || kind == KindComplex; }
