@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/cfb/SsrwInternal.h"
+#include "base/cfb/SsrwPropSet.h"
 #include "base/core/ChByteOrder.h"
 
 using namespace ssrw;
@@ -220,6 +221,9 @@ SsrwResult RemoveChild(SsrwStorage* parent, void* handle) {
 }
 
 SsrwResult CloseStorageHandle(SsrwStorage* st, bool isRoot) {
+    // Property sets first: their streams are among the children closed below.
+    SsrwResult pr = SsrwClosePropertySets(st);
+    if (pr) return pr;
     while (!st->children.empty()) {
         SsrwChild c = st->children.back();
         SsrwResult r;
@@ -258,7 +262,10 @@ void FreeStorageTree(SsrwStorage* root) {
                 ReleaseHandle(static_cast<SsrwStream*>(c.handle));
         }
     }
-    for (SsrwStorage* s : storages) delete s;
+    for (SsrwStorage* s : storages) {
+        SsrwDiscardPropertySets(s);
+        delete s;
+    }
 }
 
 }  // namespace ssrw

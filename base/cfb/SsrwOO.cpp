@@ -135,7 +135,28 @@ SsrwOOStorageStream::~SsrwOOStorageStream() {
     if (m_handle) Close(true);
 }
 
-void SsrwOOStorageStream::Seek(int32_t offset, int origin) { Check(SsrwStreamSeek32(m_handle, offset, origin)); }
+void SsrwOOStorageStream::Decrypt(uint8_t* bytes, uint32_t n) {
+    if (m_decrypt.GetMode() == SsrwDecryptState::kNone || n == 0) return;
+    m_decrypt.AfterRead(bytes, n, Tell());
+}
+
+void SsrwOOStorageStream::Decrypt(uint8_t* bytes, uint32_t n, uint32_t positionAfter) {
+    if (m_decrypt.GetMode() == SsrwDecryptState::kNone || n == 0) return;
+    m_decrypt.AfterRead(bytes, n, positionAfter);
+}
+
+void SsrwOOStorageStream::SetDecryptionKey(const uint8_t* key, int mode, bool variant) {
+    m_decrypt.SetKey(key, mode, variant ? 1 : 0);
+}
+
+void SsrwOOStorageStream::SetDecryptionRange(uint32_t start, uint32_t end, uint32_t headerSize) {
+    m_decrypt.SetRange(start, end, headerSize);
+}
+
+void SsrwOOStorageStream::Seek(int32_t offset, int origin) {
+    Check(SsrwStreamSeek32(m_handle, offset, origin));
+    if (m_decrypt.GetMode() != SsrwDecryptState::kNone) m_decrypt.AfterSeek(offset, origin, Tell());
+}
 
 uint32_t SsrwOOStorageStream::Tell() {
     uint32_t pos = 0;
@@ -149,60 +170,62 @@ uint32_t SsrwOOStorageStream::Remaining() {
     return n;
 }
 
-void SsrwOOStorageStream::Read(void* buffer, uint32_t& count) { Check(SsrwStreamRead(m_handle, buffer, &count)); }
+void SsrwOOStorageStream::Read(void* buffer, uint32_t& count) {
+    Check(SsrwStreamRead(m_handle, buffer, &count));
+    Decrypt(static_cast<uint8_t*>(buffer), count);
+}
 
 uint8_t SsrwOOStorageStream::ReadUInt8() {
     uint8_t b = 0;
     uint32_t n = 1;
     Check(SsrwStreamRead(m_handle, &b, &n));
+    Decrypt(&b, 1);
     return b;
 }
 
-int16_t SsrwOOStorageStream::ReadInt16() {
-    int16_t v = 0;
-    Check(SsrwReadInt16(m_handle, &v));
-    return v;
-}
+int16_t SsrwOOStorageStream::ReadInt16() { return int16_t(ReadUInt16()); }
 
 uint16_t SsrwOOStorageStream::ReadUInt16() {
     uint16_t v = 0;
     Check(SsrwReadUInt16(m_handle, &v));
-    return v;
+    uint8_t b[2];
+    ChWriteUInt16LE(v, b);
+    Decrypt(b, 2);
+    return ChReadUInt16LE(b);
 }
 
 uint32_t SsrwOOStorageStream::ReadUInt32() {
     uint32_t v = 0;
     Check(SsrwReadUInt32(m_handle, &v));
-    return v;
+    uint8_t b[4];
+    ChWriteUInt32LE(v, b);
+    Decrypt(b, 4);
+    return ChReadUInt32LE(b);
 }
 
-int32_t SsrwOOStorageStream::ReadInt32() {
-    int32_t v = 0;
-    Check(SsrwReadInt32(m_handle, &v));
-    return v;
-}
+int32_t SsrwOOStorageStream::ReadInt32() { return int32_t(ReadUInt32()); }
 
 float SsrwOOStorageStream::ReadFloat() {
-    uint32_t bits = 0;
-    Check(SsrwReadFloat(m_handle, &bits));
+    uint32_t bits = ReadUInt32();
     float f;
     std::memcpy(&f, &bits, 4);
     return f;
 }
 
 double SsrwOOStorageStream::ReadDouble() {
-    uint64_t bits = 0;
-    Check(SsrwReadUInt64(m_handle, &bits));
+    uint64_t v = 0;
+    Check(SsrwReadUInt64(m_handle, &v));
+    uint8_t b[8];
+    ChWriteUInt32LE(uint32_t(v), b);
+    ChWriteUInt32LE(uint32_t(v >> 32), b + 4);
+    Decrypt(b, 8);
+    uint64_t bits = ChReadUInt64LE(b);
     double d;
     std::memcpy(&d, &bits, 8);
     return d;
 }
 
-char16_t SsrwOOStorageStream::ReadWChar() {
-    wchar_t c = 0;
-    Check(SsrwReadWChar(m_handle, &c));
-    return char16_t(c);
-}
+char16_t SsrwOOStorageStream::ReadWChar() { return char16_t(ReadUInt16()); }
 
 void SsrwOOStorageStream::ReadWString(uint32_t& count, char16_t* buffer) {
     if (count == 0) return;
@@ -217,6 +240,13 @@ void SsrwOOStorageStream::ReadWString(uint32_t& count, char16_t* buffer) {
     }
     if (copied < count) buffer[copied] = 0;
     count = copied;
+    if (m_decrypt.GetMode() != SsrwDecryptState::kNone && copied) {
+        std::vector<uint8_t> bytes(size_t(copied) * 2);
+        for (uint32_t i = 0; i < copied; ++i) ChWriteUInt16LE(uint16_t(buffer[i]), bytes.data() + 2 * i);
+        // The units copied end before the NUL that was read after them.
+        Decrypt(bytes.data(), uint32_t(bytes.size()), Tell() - (got - copied) * 2);
+        for (uint32_t i = 0; i < copied; ++i) buffer[i] = char16_t(ChReadUInt16LE(bytes.data() + 2 * i));
+    }
 }
 
 void SsrwOOStorageStream::ReadString(uint32_t& count, char* buffer) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/cfb/SsrwDecrypt.h"
 #include "base/cfb/SsrwLib.h"
 #include "base/core/CsException.h"
 
@@ -151,9 +152,16 @@ public:
     void WriteDouble(uint64_t bits) override;
     void WriteWChar(char16_t value) override;
     void WriteWString(const char16_t* units, uint32_t& count) override;
+    void SetDecryptionKey(const uint8_t* key, int mode, bool variant) override;
+    void SetDecryptionRange(uint32_t start, uint32_t end, uint32_t headerSize) override;
 
 private:
+    // Turns the n bytes just read back into plain bytes (nothing without a key).
+    void Decrypt(uint8_t* bytes, uint32_t n);
+    void Decrypt(uint8_t* bytes, uint32_t n, uint32_t positionAfter);
+
     SsrwStream* m_handle;
+    SsrwDecryptState m_decrypt;
 };
 
 class SsrwOOStorage {

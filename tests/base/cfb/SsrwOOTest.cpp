@@ -2,10 +2,12 @@
 // the memory stream's bounds, and closing that never cuts a stream.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "CfbTestSupport.h"
 #include "base/cfb/SsrwOO.h"
+#include "base/core/ChByteOrder.h"
 
 using namespace cfbtest;
 
@@ -155,4 +157,48 @@ TEST(SsrwOO, MemoryStreamBounds) {
     m->Write(big, n);  // never grows the buffer
     EXPECT_EQ(n, 9u);
     EXPECT_EQ(data, std::vector<uint8_t>(9, 0));
+}
+
+// The stream's own decryption gives, read by read, the bytes that one pass of
+// the same decryptor over the whole stream gives.
+TEST(SsrwOO, DecryptingReadsMatchOnePassOverTheStream) {
+    InstallDefaultFileOps();
+    void* h = FileOps_fopen("fixtures/word/word_styles.doc", "rb");
+    SsrwOORootStorage root;
+    root.Open(h, SSRW_READ);
+    std::unique_ptr<SsrwOOStorageStream> raw(root.OpenStream("1Table"));
+    uint32_t size = raw->Remaining();
+    ASSERT_GT(size, 2000u);
+    std::vector<uint8_t> plain(size);
+    uint32_t n = size;
+    raw->Read(plain.data(), n);
+    const uint8_t key[16] = {7, 1, 200, 3, 4, 55, 6, 9, 18, 99, 10, 11, 12, 13, 14, 15};
+    for (int mode : {int(SsrwDecryptState::kRc4Position), int(SsrwDecryptState::kXorSkip)}) {
+        std::vector<uint8_t> expected = plain;
+        {
+            SsrwDecryptState whole;
+            whole.SetKey(key, mode, 0);
+            whole.SetRange(100, size, 0);
+            whole.AfterRead(expected.data(), size, size);
+        }
+        std::unique_ptr<SsrwOOStorageStream> s(root.OpenStream("1Table"));
+        s->SetDecryptionKey(key, mode, false);
+        s->SetDecryptionRange(100, size, 0);
+        s->Seek(98, 0);
+        EXPECT_EQ(s->ReadUInt16(), ChReadUInt16LE(expected.data() + 98)) << mode;  // straddles the range start
+        EXPECT_EQ(s->ReadUInt32(), ChReadUInt32LE(expected.data() + 100)) << mode;
+        EXPECT_EQ(s->ReadUInt8(), expected[104]) << mode;
+        uint64_t bits = ChReadUInt64LE(expected.data() + 105);
+        double d;
+        std::memcpy(&d, &bits, 8);
+        double got = s->ReadDouble();
+        EXPECT_EQ(std::memcmp(&got, &d, 8), 0) << mode;
+        s->Seek(600, 0);
+        std::vector<uint8_t> block(1000);
+        uint32_t count = 1000;
+        s->Read(block.data(), count);
+        EXPECT_EQ(block, std::vector<uint8_t>(expected.begin() + 600, expected.begin() + 1600)) << mode;
+        s->Seek(-1000, 1);
+        EXPECT_EQ(s->ReadWChar(), ChReadUInt16LE(expected.data() + 600)) << mode;
+    }
 }
