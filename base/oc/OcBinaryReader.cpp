@@ -1,0 +1,85 @@
+// The shared operations of the record reader and writer bases: marks and
+// positions forwarded to the OfficeArt reader, delayed pictures, stream copies.
+#include "base/oc/OcBinaryReader.h"
+
+#include <memory>
+
+#include "base/cfb/SsrwOO.h"
+#include "base/core/CsException.h"
+
+void OcBinaryReader::GetMark(OcMark* mark) {
+    if (!mark) throw CsException(CsError::OutOfRange);
+    GetEshReader()->SaveState(mark->esh);
+}
+
+void OcBinaryReader::SetMark(OcMark* mark) {
+    if (!mark) throw CsException(CsError::OutOfRange);
+    GetEshReader()->RestoreState(mark->esh);
+}
+
+void OcBinaryReader::PositionAtChild(EshObject* record, int32_t index) {
+    GetEshReader()->PositionAtChild(record, index);
+}
+
+void OcBinaryReader::ResetToChild(EshObject* record, int32_t index) {
+    GetEshReader()->ResetToChild(record, index);
+}
+
+void OcBinaryReader::ReadDrawingRoot(OcEshRoot* root) { GetEshReader()->ReadRoot(root); }
+
+void OcBinaryReader::ReadDrawingObject(EshObject* object) { GetEshReader()->ReadObject(object); }
+
+void OcBinaryReader::LoadDelayedBlip(OcEshBlipEntry* entry, SsrwOOStream* delayStream) {
+    if (!entry || entry->GetRefCount() == 0 || entry->GetDelayOffset() == -1) return;
+    if (!delayStream) throw CsException(CsError::MissingObject);
+    delayStream->Seek(entry->GetDelayOffset(), 0);
+    std::unique_ptr<OcEshReader> reader(CreateEshReader());
+    if (!reader) throw CsException(CsError::MissingObject);
+    reader->SetObjectFactory(GetEshObjectFactory());
+    reader->Attach(delayStream);
+    struct Detach {
+        OcEshReader* r;
+        ~Detach() { r->Reset(); }
+    } detach{reader.get()};
+    std::unique_ptr<OcEshRoot> root(reader->CreateRoot());
+    reader->ReadRoot(root.get());
+    EshObject* blip = nullptr;
+    OcEshObjectFactory* factory = GetEshObjectFactory();
+    if (factory && root->GetChildCount() > 0)
+        blip = factory->Create(root->GetChildType(0), root->GetChildInstance(0));
+    if (blip) {
+        // Handed to the entry even when reading fails, so it is freed with the entry.
+        entry->SetBlip(blip);
+        reader->ReadObject(blip);
+    } else {
+        entry->SetBlip(nullptr);
+    }
+    entry->SetDelayOffset(-1);
+}
+
+OcBinaryWriter::~OcBinaryWriter() {
+    delete[] scratch;
+    delete[] entries;
+}
+
+void OcBinaryWriter::CopyStreamData(SsrwOOStream* destination, SsrwOOStream* source, uint32_t count) {
+    delete[] scratch;
+    scratch = new uint8_t[kCopyChunk];
+    struct Free {
+        uint8_t*& p;
+        ~Free() {
+            delete[] p;
+            p = nullptr;
+        }
+    } free{scratch};
+    uint32_t remaining = count;
+    while (remaining > kCopyChunk) {
+        uint32_t n = kCopyChunk;
+        source->Read(scratch, n);
+        destination->Write(scratch, n);
+        remaining -= kCopyChunk;
+    }
+    uint32_t n = remaining;
+    source->Read(scratch, n);
+    destination->Write(scratch, n);
+}

@@ -1,0 +1,69 @@
+// The implementation bases of the binary formats' record readers and writers:
+// what the Word, Excel and PowerPoint readers and writers share about their
+// compound file, their OfficeArt records and the copying of streams.
+#pragma once
+
+#include <cstdint>
+
+#include "base/oc/OcEshServices.h"
+#include "base/oc/OcReader.h"
+
+class SsrwOORootStorage;
+class SsrwOOStatInfo;
+class SsrwOOStream;
+
+class OcBinaryReader {
+public:
+    virtual ~OcBinaryReader() = default;
+
+    // A null mark throws CsException 1005.
+    virtual void GetMark(OcMark* mark);
+    virtual void SetMark(OcMark* mark);
+    virtual void PositionAtChild(EshObject* record, int32_t index);
+    virtual void ResetToChild(EshObject* record, int32_t index);
+    virtual void ReadDrawingRoot(OcEshRoot* root);
+    virtual void ReadDrawingObject(EshObject* object);
+    virtual SsrwOORootStorage* GetRootStorage() = 0;
+    // A child storage holding the property sets instead of the root, or null.
+    virtual const char16_t* GetPropertyStorageName() { return nullptr; }
+    virtual OcEshObjectFactory* GetEshObjectFactory() = 0;
+    virtual OcEshReader* GetEshReader() = 0;
+    // A new OfficeArt record reader with no stream attached, owned by the caller.
+    virtual OcEshReader* CreateEshReader() = 0;
+
+    void DefaultHook(void*) {}
+    // Brings a picture kept in the delay stream into memory and hands it to the entry.
+    void LoadDelayedBlip(OcEshBlipEntry* entry, SsrwOOStream* delayStream);
+};
+
+class OcBinaryWriter {
+public:
+    static constexpr uint32_t kCopyChunk = 4000;
+
+    OcBinaryWriter() = default;
+    OcBinaryWriter(const OcBinaryWriter&) = delete;
+    OcBinaryWriter& operator=(const OcBinaryWriter&) = delete;
+    virtual ~OcBinaryWriter();
+
+    virtual void WriteFormatHeader() = 0;
+    virtual void WriteFormatTrailer() = 0;
+    // The root storage of the file being written.
+    virtual SsrwOORootStorage* GetOutputRoot() { return nullptr; }
+
+    void DefaultHook(void*) {}
+    // count bytes from source to destination in 4000-byte pieces; each write
+    // stores as many bytes as the read before it yielded.
+    void CopyStreamData(SsrwOOStream* destination, SsrwOOStream* source, uint32_t count);
+
+protected:
+    // Used while copying streams; null between operations.
+    uint8_t* scratch = nullptr;
+    // The entries of a storage being copied (a new[] array), null between copies.
+    SsrwOOStatInfo* entries = nullptr;
+};
+
+// The base of the word processor's parser.
+class OcParser {
+public:
+    virtual ~OcParser() = default;
+};
