@@ -18,6 +18,9 @@
 
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
+#include "base/crypto/Md5Digest.h"
+#include "base/crypto/PasswordVerifier.h"
+#include "base/crypto/Rc4.h"
 #include "common/LM_FileOperations/LM_FaultFileOperations.h"
 #include "common/LM_FileOperations/default/LMDefaultFileOperations.h"
 #include "ooxml/zip/ZipArchiveReader.h"
@@ -397,6 +400,116 @@ TEST_F(EncryptedPackageTest, AttributesOfADecryptedPart) {
         EXPECT_EQ(e.code, 27649);
     }
     CloseDecryptedPackageFile(h);
+}
+
+// The plain package of a fixture, as decrypted here (cut to its stated size).
+std::vector<uint8_t> PlainPackage(const std::string& encrypted, const char16_t* password) {
+    void* h = FileOps_fopen(encrypted.c_str(), "rb");
+    if (DecryptPackageFile(h, password) != 1) return {};
+    std::vector<uint8_t> plain = ReadAll(FileOps_PathToUtf8(DecryptedPackagePath(h)));
+    CloseDecryptedPackageFile(h);
+    return plain;
+}
+
+// An RC4 (version 1.1) EncryptionInfo and EncryptedPackage for the password,
+// made with the key derivation the reader checks against.
+std::pair<std::vector<uint8_t>, std::vector<uint8_t>> Rc4Encrypt(const std::vector<uint8_t>& plain,
+                                                                 const std::u16string& password) {
+    uint8_t salt[16], verifier[16], unused[16] = {}, baseKey[kRc4BaseKeySize];
+    for (int i = 0; i < 16; ++i) salt[i] = uint8_t(17 * i + 3), verifier[i] = uint8_t(250 - 7 * i);
+    VerifyRc4Password(salt, unused, unused, password.data(), password.size(), baseKey);
+    uint8_t key[kRc4BlockKeySize];
+    Rc4BlockKey(baseKey, 0, 0, key);
+    Rc4State rc4;
+    Rc4Init(&rc4, key, sizeof key);
+    Md5Context md5;
+    Md5Init(&md5);
+    Md5Digest hash = Md5Final(&md5, verifier, sizeof verifier);
+    std::vector<uint8_t> info = {1, 0, 1, 0};
+    info.insert(info.end(), salt, salt + 16);
+    size_t at = info.size();
+    info.insert(info.end(), verifier, verifier + 16);
+    info.insert(info.end(), hash.begin(), hash.end());
+    Rc4Crypt(&rc4, info.data() + at, 32);
+
+    std::vector<uint8_t> package(8);
+    uint64_t size = plain.size();
+    for (int i = 0; i < 8; ++i) package[i] = uint8_t(size >> (8 * i));
+    for (size_t off = 0, block = 0; off < plain.size(); off += 512, ++block) {
+        std::vector<uint8_t> piece(plain.begin() + off, plain.begin() + std::min(plain.size(), off + 512));
+        Rc4BlockKey(baseKey, uint32_t(block), 0, key);
+        Rc4Init(&rc4, key, sizeof key);
+        Rc4Crypt(&rc4, piece.data(), piece.size());
+        package.insert(package.end(), piece.begin(), piece.end());
+    }
+    return {info, package};
+}
+
+TEST_F(EncryptedPackageTest, Rc4PackageDecryptsAndChecksItsPassword) {
+    std::vector<uint8_t> plain = PlainPackage(Fixture("enc_word_tables.docx"), u"Lumora1");
+    ASSERT_FALSE(plain.empty());
+    // Only the first 16 units of the password count.
+    auto [info, package] = Rc4Encrypt(plain, u"0123456789abcdef");
+    std::string path = MakeCompound({{u"EncryptionInfo", info}, {u"EncryptedPackage", package}});
+    struct Case {
+        const char16_t* password;
+        int expected;
+    } cases[] = {{u"0123456789abcdef", Code::DecryptedRc4},
+                 {u"0123456789abcdefXYZ", Code::DecryptedRc4},
+                 {u"0123456789abcde", Code::WrongPasswordRc4},
+                 {u"", Code::WrongPasswordRc4}};
+    for (const Case& c : cases) {
+        void* h = FileOps_fopen(path.c_str(), "rb");
+        void* original = h;
+        ASSERT_EQ(DecryptPackageFile(h, c.password), c.expected);
+        if (c.expected == Code::DecryptedRc4) {
+            ASSERT_NE(h, original);
+            EXPECT_EQ(ReadAll(FileOps_PathToUtf8(DecryptedPackagePath(h))), plain);
+            CloseDecryptedPackageFile(h);
+        } else {
+            EXPECT_EQ(h, original);
+            FileOps_fclose(h);
+        }
+    }
+    EXPECT_EQ(TemporaryFiles(), 0u);
+}
+
+TEST_F(EncryptedPackageTest, StandardHeaderVariants) {
+    std::string source = Fixture("enc_word_tables.docx");
+    std::vector<uint8_t> info = StreamOf(source, u"EncryptionInfo");
+    std::vector<uint8_t> package = StreamOf(source, u"EncryptedPackage");
+    auto put32 = [](std::vector<uint8_t>& v, size_t at, uint32_t x) {
+        for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
+    };
+    struct Case {
+        const char* what;
+        void (*edit)(std::vector<uint8_t>&, decltype(put32)&);
+        int expected;
+    } cases[] = {
+        {"AES-256 key", [](std::vector<uint8_t>& v, decltype(put32)& p) { p(v, 20, 0x6610), p(v, 28, 256); },
+         Code::NotEncryptedPackage},
+        {"version 3.3", [](std::vector<uint8_t>& v, decltype(put32)&) { v[0] = 3, v[2] = 3; }, Code::DecryptedRc4},
+        {"version 4.2", [](std::vector<uint8_t>& v, decltype(put32)&) { v[0] = 4, v[2] = 2; }, Code::DecryptedStandard},
+        {"flags differ", [](std::vector<uint8_t>& v, decltype(put32)& p) { p(v, 4, 0x34); }, Code::DecryptedRc4},
+        {"MD5 hash", [](std::vector<uint8_t>& v, decltype(put32)& p) { p(v, 24, 0x8003); }, Code::DecryptedRc4},
+        {"header size extra", [](std::vector<uint8_t>& v, decltype(put32)& p) { p(v, 16, 4); }, Code::DecryptedRc4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> edited = info;
+        c.edit(edited, put32);
+        std::string path = MakeCompound({{u"EncryptionInfo", edited}, {u"EncryptedPackage", package}});
+        void* h = FileOps_fopen(path.c_str(), "rb");
+        void* original = h;
+        EXPECT_EQ(DecryptPackageFile(h, u"Lumora1"), c.expected);
+        if (c.expected == Code::DecryptedStandard) {
+            CloseDecryptedPackageFile(h);
+        } else {
+            EXPECT_EQ(h, original);
+            FileOps_fclose(h);
+        }
+    }
+    EXPECT_EQ(TemporaryFiles(), 0u);
 }
 
 }  // namespace
