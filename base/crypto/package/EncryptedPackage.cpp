@@ -116,15 +116,15 @@ private:
     bool m_kept = false;
 };
 
-// Hands the finished temporary file to the caller in place of its handle.
-void ReplaceCallerHandle(void*& fileHandle, TemporaryPackage& temp) {
+// Finishes the temporary file and answers a read handle on it, remembered so
+// that closing it removes the file.
+void OpenFinishedCopy(void*& fileHandle, TemporaryPackage& temp) {
     void* reader = temp.Finish();
     {
         std::lock_guard<std::mutex> lock(g_decryptedMutex);
         DecryptedFiles()[reader] = temp.Path();
     }
     temp.Keep();
-    CloseDecryptedPackageFile(fileHandle);
     fileHandle = reader;
 }
 
@@ -155,7 +155,7 @@ void DecryptAesPackage(void*& fileHandle, SsrwOOStream& package, const uint8_t k
     }
     CryptoWipe(block, sizeof block);
     CryptoWipe(&schedule, sizeof schedule);
-    ReplaceCallerHandle(fileHandle, temp);
+    OpenFinishedCopy(fileHandle, temp);
 }
 
 void DecryptRc4Package(void*& fileHandle, SsrwOOStream& package, const uint8_t baseKey[kRc4BaseKeySize]) {
@@ -178,7 +178,7 @@ void DecryptRc4Package(void*& fileHandle, SsrwOOStream& package, const uint8_t b
         written += count;
     }
     CryptoWipe(block.data(), block.size());
-    ReplaceCallerHandle(fileHandle, temp);
+    OpenFinishedCopy(fileHandle, temp);
 }
 
 // Standard key derivation (SHA-1, 50000 rounds, block 0) and verifier check.
@@ -346,23 +346,37 @@ int PackageContainsPart(const char* path, const lmstring& partName) {
 }
 
 int DecryptPackageFile(void*& fileHandle, const lmstring& password) {
-    SsrwOORootStorage root;
-    root.Open(fileHandle, 0);
-    struct RootCloser {
-        SsrwOORootStorage& root;
-        ~RootCloser() { root.Close(true); }
-    } rootCloser{root};
-    if (!root.Contains(u"EncryptionInfo") || !root.Contains(u"EncryptedPackage"))
-        throw CsException(Code::NotEncryptedPackage);
-    StreamPtr info(root.OpenStream(u"EncryptionInfo"));
-    StreamPtr package(root.OpenStream(u"EncryptedPackage"));
+    // The plain copy's handle; the caller's handle is swapped for it only once the
+    // compound file over the caller's handle is closed.
+    void* produced = nullptr;
+    int result;
+    {
+        SsrwOORootStorage root;
+        root.Open(fileHandle, 0);
+        struct RootCloser {
+            SsrwOORootStorage& root;
+            ~RootCloser() { root.Close(true); }
+        } rootCloser{root};
+        if (!root.Contains(u"EncryptionInfo") || !root.Contains(u"EncryptedPackage"))
+            throw CsException(Code::NotEncryptedPackage);
+        StreamPtr info(root.OpenStream(u"EncryptionInfo"));
+        StreamPtr package(root.OpenStream(u"EncryptedPackage"));
 
-    uint8_t version[4];
-    ReadExact(*info, version, 4);
-    uint16_t major = uint16_t(version[0] | version[1] << 8), minor = uint16_t(version[2] | version[3] << 8);
-    if (major == 1 && minor == 1) return DecryptRc4(fileHandle, *info, *package, password);
-    if (major == 4 && minor == 4) return Code::AgileNotSupported;
-    return DecryptStandard(fileHandle, *info, *package, major, minor, password);
+        uint8_t version[4];
+        ReadExact(*info, version, 4);
+        uint16_t major = uint16_t(version[0] | version[1] << 8), minor = uint16_t(version[2] | version[3] << 8);
+        if (major == 1 && minor == 1)
+            result = DecryptRc4(produced, *info, *package, password);
+        else if (major == 4 && minor == 4)
+            result = Code::AgileNotSupported;
+        else
+            result = DecryptStandard(produced, *info, *package, major, minor, password);
+    }
+    if (produced) {
+        CloseDecryptedPackageFile(fileHandle);
+        fileHandle = produced;
+    }
+    return result;
 }
 
 void CloseDecryptedPackageFile(void*& fileHandle) {
