@@ -322,6 +322,8 @@ void LMZipArchive::SaveToStream(void* destinationHandle) {
 
 void LMZipArchive::SaveToFile(const lmstring& path) {
     if (workingZip.empty() || !FileOps_FileExists(workingZip)) throw CsException(kWorkingZipNotOpened);
+    // On the same file system the working zip itself takes the file's place.
+    if (FileOps_ReplaceFile(workingZip, path)) return;
     lmstring parent = FileOps_FilePath(path);
     std::string made = platform::foundation::FileManager::makeTemporaryFile(Utf8(parent.empty() ? lmstring(u".") : parent),
                                                                              ".lmsave-");

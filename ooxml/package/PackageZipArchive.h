@@ -81,8 +81,10 @@ public:
     // Copies the working zip to the destination handle from its current position
     // and deletes the working zip (-1 when there is none, 27651 when a write fails).
     void SaveToStream(void* destinationHandle);
-    // Saves the working zip as the file at `path` through a new file beside it
-    // that replaces it at the end; a failure leaves an existing file untouched.
+    // Saves the working zip as the file at `path`: moved there in one step when
+    // both are on one file system, else copied into a new file beside it that
+    // replaces it at the end. A failure leaves an existing file untouched. The
+    // working zip is gone afterwards.
     void SaveToFile(const lmstring& path);
 
     // The working folder ("/"-terminated), created on first call.

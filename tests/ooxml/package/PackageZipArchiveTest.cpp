@@ -225,7 +225,10 @@ TEST_F(ZipArchiveTest, FailedSaveLeavesTheDestinationIntact) {
     fs::path target = Copy("sheet/sheet_formatting.openpyxl.xlsx");
     auto targetBytes = ReadFileBytes(target);
     auto inner = std::make_shared<VRN::LMDefaultFileOperations>();
-    auto fault = std::make_shared<VRN::LM_FaultFileOperations>(inner);
+    // The move of the working zip into place is refused, as across file systems,
+    // so the save copies; the outer wrapper then fails each call of that copy.
+    auto noMove = std::make_shared<VRN::LM_FaultFileOperations>(inner);
+    auto fault = std::make_shared<VRN::LM_FaultFileOperations>(noMove);
     const uint32_t mask = VRN::LM_FaultFileOperations::OpWrite | VRN::LM_FaultFileOperations::OpClose |
                           VRN::LM_FaultFileOperations::OpReplace | VRN::LM_FaultFileOperations::OpOpen;
     bool succeeded = false;
@@ -235,6 +238,7 @@ TEST_F(ZipArchiveTest, FailedSaveLeavesTheDestinationIntact) {
         LMZipArchive archive;
         archive.LoadFromStream(file.h);
         VRN::LMInstallFileOperations(fault);
+        noMove->FailAt(VRN::LM_FaultFileOperations::OpReplace, 1);
         fault->FailAt(mask, n);
         int code = CodeOf([&] { archive.SaveToFile(L(target.string())); });
         VRN::LMInstallFileOperations(inner);
