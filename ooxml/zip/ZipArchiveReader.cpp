@@ -41,7 +41,13 @@ void ZipArchiveReader::Open(void* fileHandle) {
             if (unzGetFilePos64(zip, &pos) != UNZ_OK) throw CsException(ZipError::CannotRead);
             std::string bytes(name);
             ZipEntryInfo entry;
-            utf8::utf8to16(bytes.begin(), bytes.end(), std::back_inserter(entry.name));
+            // A stored name that is not UTF-8 makes the directory unreadable: report
+            // it in the zip block, where every caller looks, not as a decoder error.
+            try {
+                utf8::utf8to16(bytes.begin(), bytes.end(), std::back_inserter(entry.name));
+            } catch (const utf8::exception&) {
+                throw CsException(ZipError::CannotRead);
+            }
             entry.nameHash = HashZipEntryName(bytes.data(), bytes.size());
             entry.directoryOffset = pos.pos_in_zip_directory;
             entry.entryIndex = pos.num_of_file;
@@ -76,7 +82,11 @@ void ZipArchiveReader::CloseSeparateHandle() {
 
 const ZipEntryInfo& ZipArchiveReader::Lookup(const lmstring& name) const {
     std::string bytes;
-    utf8::utf16to8(name.begin(), name.end(), std::back_inserter(bytes));
+    try {
+        utf8::utf16to8(name.begin(), name.end(), std::back_inserter(bytes));
+    } catch (const utf8::exception&) {
+        throw CsException(ZipError::NoEntry);  // no stored name can match a broken one
+    }
     uint32_t hash = HashZipEntryName(bytes.data(), bytes.size());
     // Hashes collide: the hash only narrows the search, the name decides.
     for (const ZipEntryInfo& entry : m_entries)

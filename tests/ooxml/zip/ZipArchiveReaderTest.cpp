@@ -181,6 +181,15 @@ TEST_F(ZipReaderTest, NamesWithTheSameHashAreToldApartByName) {
     EXPECT_EQ(CodeOf([&] { pkg.reader.FindEntry(L("word/media/image000000.png")); }), ZipError::NoEntry);
 }
 
+TEST_F(ZipReaderTest, NamesThatAreNotUtf8MakeTheDirectoryUnreadable) {
+    // A decoder error would escape every caller that catches the engines' errors.
+    EXPECT_EQ(OpenCode(Copy("zip/bad_utf8_name.zip")), ZipError::CannotRead);
+    OpenPackage pkg(Copy("zip/long_name.zip"));
+    lmstring broken(u"a");
+    broken.push_back(static_cast<char16_t>(0xD800));  // a lone surrogate
+    EXPECT_EQ(CodeOf([&] { pkg.reader.FindEntry(broken); }), ZipError::NoEntry);
+}
+
 TEST_F(ZipReaderTest, LongNamesAreKeptTo255Bytes) {
     OpenPackage pkg(Copy("zip/long_name.zip"));
     EXPECT_EQ(CodeOf([&] { pkg.reader.FindEntry(L(std::string(300, 'a'))); }), ZipError::NoEntry);
