@@ -883,7 +883,7 @@ void CT_Vector_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_t p,
     while (std::unique_ptr<CT_Vector_Choice> item{typed->GetNextChoice()}) {
         item->Write(WriteContext{output, this, p, l, context});
     }
-    WriteKeptAlternateContent(this, output, p, l, typed);
+    WriteKeptAlternateContent(this, context, output, p, l, typed);
 }
 
 // ---- CT_Vstream

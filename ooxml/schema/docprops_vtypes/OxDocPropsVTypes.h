@@ -166,7 +166,7 @@ public:
     void End(const QualifiedNameHash& name) override;
     void Characters(const lmstring& text) override;
 
-private:
+protected:
     iCT_Variant_Builder* builder;
 };
 
@@ -231,7 +231,7 @@ public:
     void End(const QualifiedNameHash& name) override;
     void Characters(const lmstring& text) override;
 
-private:
+protected:
     iCT_Array_Builder* builder;
 };
 
@@ -256,7 +256,7 @@ public:
     void End(const QualifiedNameHash& name) override;
     void Characters(const lmstring& text) override;
 
-private:
+protected:
     iCT_Empty_Builder* builder;
 };
 
@@ -281,7 +281,7 @@ public:
     void End(const QualifiedNameHash& name) override;
     void Characters(const lmstring& text) override;
 
-private:
+protected:
     iCT_Null_Builder* builder;
 };
 
@@ -350,7 +350,7 @@ public:
     void End(const QualifiedNameHash& name) override;
     void Characters(const lmstring& text) override;
 
-private:
+protected:
     iCT_Vector_Builder* builder;
 };
 
@@ -417,7 +417,7 @@ public:
     void End(const QualifiedNameHash& name) override;
     void Characters(const lmstring& text) override;
 
-private:
+protected:
     iCT_Vstream_Builder* builder;
 };
 

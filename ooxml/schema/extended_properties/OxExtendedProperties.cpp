@@ -289,7 +289,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0x00000000u,
                                         0xF129704Cu, value.alternateContent);
             continue;
         }
@@ -301,7 +301,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0x00000000u,
                                         0x1B5C40BDu, value.alternateContent);
             continue;
         }
@@ -313,7 +313,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0x00000000u,
                                         0xE856CE66u, value.alternateContent);
             continue;
         }
@@ -325,7 +325,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<int, DescriptorConverter<int>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
                                         0xE6EA2E84u, value.alternateContent);
             continue;
         }
@@ -337,7 +337,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<int, DescriptorConverter<int>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
                                         0x9754B0A8u, value.alternateContent);
             continue;
         }
@@ -349,7 +349,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<int, DescriptorConverter<int>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
                                         0x4DF31980u, value.alternateContent);
             continue;
         }
@@ -361,7 +361,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0x00000000u,
                                         0x1328503Au, value.alternateContent);
             continue;
         }
@@ -373,7 +373,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<int, DescriptorConverter<int>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
                                         0x9DDADAA7u, value.alternateContent);
             continue;
         }
@@ -385,7 +385,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<int, DescriptorConverter<int>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
                                         0x91A1541Eu, value.alternateContent);
             continue;
         }
@@ -397,7 +397,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<int, DescriptorConverter<int>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
                                         0xF920DBA6u, value.alternateContent);
             continue;
         }
@@ -409,7 +409,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<int, DescriptorConverter<int>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
                                         0xC41DAD1Fu, value.alternateContent);
             continue;
         }
@@ -421,7 +421,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<int, DescriptorConverter<int>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
                                         0x0305821Fu, value.alternateContent);
             continue;
         }
@@ -433,7 +433,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<int, DescriptorConverter<int>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
                                         0xAB087F5Au, value.alternateContent);
             continue;
         }
@@ -445,7 +445,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<int, DescriptorConverter<int>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
                                         0x6901B9B8u, value.alternateContent);
             continue;
         }
@@ -457,7 +457,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<bool, DescriptorConverter<bool>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<bool, DescriptorConverter<bool>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<bool, DescriptorConverter<bool>>>, 0x00000000u,
                                         0x376A370Eu, value.alternateContent);
             continue;
         }
@@ -467,7 +467,8 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
     if (iCT_VectorVariant_Generator* child = typed->Get_HeadingPairs_Generator()) {
         if (AlternateContentData data = child->GetAlternateContent()) {
             CT_VectorVariant_Writer inner(nullptr, 0, 0, child);
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<CT_VectorVariant_Writer>, 0x00000000u, 0xEC7F3CCAu, data);
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<CT_VectorVariant_Writer>,
+                                        0x00000000u, 0xEC7F3CCAu, data);
         } else {
             CT_VectorVariant_Writer writer(this, p, l, child);
             writer.WriteTo(output, 0x00000000u, 0xEC7F3CCAu);  // HeadingPairs
@@ -476,7 +477,8 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
     if (iCT_VectorLpstr_Generator* child = typed->Get_TitlesOfParts_Generator()) {
         if (AlternateContentData data = child->GetAlternateContent()) {
             CT_VectorLpstr_Writer inner(nullptr, 0, 0, child);
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<CT_VectorLpstr_Writer>, 0x00000000u, 0x9A701071u, data);
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<CT_VectorLpstr_Writer>,
+                                        0x00000000u, 0x9A701071u, data);
         } else {
             CT_VectorLpstr_Writer writer(this, p, l, child);
             writer.WriteTo(output, 0x00000000u, 0x9A701071u);  // TitlesOfParts
@@ -487,7 +489,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<bool, DescriptorConverter<bool>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<bool, DescriptorConverter<bool>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<bool, DescriptorConverter<bool>>>, 0x00000000u,
                                         0xCB3AF9C0u, value.alternateContent);
             continue;
         }
@@ -499,7 +501,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<int, DescriptorConverter<int>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
                                         0xE00B9161u, value.alternateContent);
             continue;
         }
@@ -511,7 +513,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<bool, DescriptorConverter<bool>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<bool, DescriptorConverter<bool>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<bool, DescriptorConverter<bool>>>, 0x00000000u,
                                         0xA3E0B8B2u, value.alternateContent);
             continue;
         }
@@ -523,7 +525,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0x00000000u,
                                         0xCBA64249u, value.alternateContent);
             continue;
         }
@@ -533,7 +535,8 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
     if (iCT_VectorVariant_Generator* child = typed->Get_HLinks_Generator()) {
         if (AlternateContentData data = child->GetAlternateContent()) {
             CT_VectorVariant_Writer inner(nullptr, 0, 0, child);
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<CT_VectorVariant_Writer>, 0x00000000u, 0x4F871EFAu, data);
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<CT_VectorVariant_Writer>,
+                                        0x00000000u, 0x4F871EFAu, data);
         } else {
             CT_VectorVariant_Writer writer(this, p, l, child);
             writer.WriteTo(output, 0x00000000u, 0x4F871EFAu);  // HLinks
@@ -544,7 +547,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<bool, DescriptorConverter<bool>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<bool, DescriptorConverter<bool>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<bool, DescriptorConverter<bool>>>, 0x00000000u,
                                         0x609D73ADu, value.alternateContent);
             continue;
         }
@@ -554,7 +557,8 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
     if (iCT_DigSigBlob_Generator* child = typed->Get_DigSig_Generator()) {
         if (AlternateContentData data = child->GetAlternateContent()) {
             CT_DigSigBlob_Writer inner(nullptr, 0, 0, child);
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<CT_DigSigBlob_Writer>, 0x00000000u, 0xCA5F7F83u, data);
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<CT_DigSigBlob_Writer>,
+                                        0x00000000u, 0xCA5F7F83u, data);
         } else {
             CT_DigSigBlob_Writer writer(this, p, l, child);
             writer.WriteTo(output, 0x00000000u, 0xCA5F7F83u);  // DigSig
@@ -565,7 +569,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0x00000000u,
                                         0xE517D568u, value.alternateContent);
             continue;
         }
@@ -577,7 +581,7 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0x00000000u,
                                         0x76917209u, value.alternateContent);
             continue;
         }
@@ -589,14 +593,14 @@ void CT_Properties_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<int, DescriptorConverter<int>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<int, DescriptorConverter<int>>>, 0x00000000u,
                                         0x37DF2A14u, value.alternateContent);
             continue;
         }
         TextOnlyLeaf_Writer<int, DescriptorConverter<int>> leaf(this, p, l, value.value.Value());
         leaf.WriteTo(output, 0x00000000u, 0x37DF2A14u);  // DocSecurity
     } while (false);
-    WriteKeptAlternateContent(this, output, p, l, typed);
+    WriteKeptAlternateContent(this, context, output, p, l, typed);
 }
 
 // ---- CT_VectorVariant
@@ -668,13 +672,14 @@ void CT_VectorVariant_Writer::WriteElement(ExtendedSyOutputHandler& output, uint
     if (iCT_Vector_Generator* child = typed->Get_vector_Generator()) {
         if (AlternateContentData data = child->GetAlternateContent()) {
             CT_Vector_Writer inner(nullptr, 0, 0, child);
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<CT_Vector_Writer>, 0xE5ABECECu, 0x174901F1u, data);
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<CT_Vector_Writer>,
+                                        0xE5ABECECu, 0x174901F1u, data);
         } else {
             CT_Vector_Writer writer(this, p, l, child);
             writer.WriteTo(output, 0xE5ABECECu, 0x174901F1u);  // vector
         }
     }
-    WriteKeptAlternateContent(this, output, p, l, typed);
+    WriteKeptAlternateContent(this, context, output, p, l, typed);
 }
 
 // ---- CT_VectorLpstr
@@ -746,13 +751,14 @@ void CT_VectorLpstr_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32
     if (iCT_Vector_Generator* child = typed->Get_vector_Generator()) {
         if (AlternateContentData data = child->GetAlternateContent()) {
             CT_Vector_Writer inner(nullptr, 0, 0, child);
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<CT_Vector_Writer>, 0xE5ABECECu, 0x174901F1u, data);
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<CT_Vector_Writer>,
+                                        0xE5ABECECu, 0x174901F1u, data);
         } else {
             CT_Vector_Writer writer(this, p, l, child);
             writer.WriteTo(output, 0xE5ABECECu, 0x174901F1u);  // vector
         }
     }
-    WriteKeptAlternateContent(this, output, p, l, typed);
+    WriteKeptAlternateContent(this, context, output, p, l, typed);
 }
 
 // ---- CT_DigSigBlob
@@ -827,14 +833,14 @@ void CT_DigSigBlob_Writer::WriteElement(ExtendedSyOutputHandler& output, uint32_
         if (!value.value.IsSet()) break;
         if (value.alternateContent) {
             TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>> inner(nullptr, 0, 0, value.value.Value());
-            WriteInsideAlternateContent(this, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0xE5ABECECu,
+            WriteInsideAlternateContent(this, context, output, p, l, &inner, &ReparentWriter<TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>>>, 0xE5ABECECu,
                                         0x3A01FD40u, value.alternateContent);
             continue;
         }
         TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>> leaf(this, p, l, value.value.Value());
         leaf.WriteTo(output, 0xE5ABECECu, 0x3A01FD40u);  // blob
     } while (false);
-    WriteKeptAlternateContent(this, output, p, l, typed);
+    WriteKeptAlternateContent(this, context, output, p, l, typed);
 }
 
 }  // namespace VRN::OfficeDocument::Extended_properties

@@ -101,7 +101,7 @@ public:
     void End(const QualifiedNameHash& name) override;
     void Characters(const lmstring& text) override;
 
-private:
+protected:
     iCT_Properties_Builder* builder;
 };
 
@@ -205,7 +205,7 @@ public:
     void End(const QualifiedNameHash& name) override;
     void Characters(const lmstring& text) override;
 
-private:
+protected:
     iCT_VectorVariant_Builder* builder;
 };
 
@@ -257,7 +257,7 @@ public:
     void End(const QualifiedNameHash& name) override;
     void Characters(const lmstring& text) override;
 
-private:
+protected:
     iCT_VectorLpstr_Builder* builder;
 };
 
@@ -309,7 +309,7 @@ public:
     void End(const QualifiedNameHash& name) override;
     void Characters(const lmstring& text) override;
 
-private:
+protected:
     iCT_DigSigBlob_Builder* builder;
 };
 

@@ -258,16 +258,16 @@ iCT_LM_Fallback_Generator* CT_LM_AlternateContent_Generator::Get_Fallback_Genera
     return new CT_LM_Fallback_Generator(context, elementWriter, reparent, elementPrefix, elementLocal);
 }
 
-void WriteInsideAlternateContent(WritingState* parent, ExtendedSyOutputHandler& output, uint32_t p, uint32_t l,
+void WriteInsideAlternateContent(WritingStateBase* parent, MsoxRelationshipList* context, ExtendedSyOutputHandler& output, uint32_t p, uint32_t l,
                                  WritingStateBase* inner, ReparentFunction reparent, uint32_t childPrefixHash,
                                  uint32_t childLocalHash, const std::shared_ptr<AlternateContentOpaqueData>& data) {
-    auto* generator = new CT_LM_AlternateContent_Generator(parent->Context(), inner, reparent, childPrefixHash,
+    auto* generator = new CT_LM_AlternateContent_Generator(context, inner, reparent, childPrefixHash,
                                                            childLocalHash, data);
     CT_LM_AlternateContent_Writer writer(parent, p, l, generator);
     writer.WriteTo(output, kMcPrefixHash, kAlternateContentHash);
 }
 
-void WriteAnyChildWithAlternateContent(WritingState* parent, ExtendedSyOutputHandler& output, uint32_t p,
+void WriteAnyChildWithAlternateContent(WritingStateBase* parent, MsoxRelationshipList* context, ExtendedSyOutputHandler& output, uint32_t p,
                                        uint32_t l, AnyGenerator* generator) {
     if (!generator) return;
     AlternateContentData data = generator->GetAlternateContent();
@@ -276,18 +276,18 @@ void WriteAnyChildWithAlternateContent(WritingState* parent, ExtendedSyOutputHan
         return;
     }
     OpaqueAnyWriter inner(nullptr, 0, 0, generator);
-    WriteInsideAlternateContent(parent, output, p, l, &inner, &ReparentWriter<OpaqueAnyWriter>,
+    WriteInsideAlternateContent(parent, context, output, p, l, &inner, &ReparentWriter<OpaqueAnyWriter>,
                                 generator->PrefixHash(), generator->LocalHash(), data);
 }
 
-void WriteKeptAlternateContent(WritingState* parent, ExtendedSyOutputHandler& output, uint32_t p, uint32_t l,
+void WriteKeptAlternateContent(WritingStateBase* parent, MsoxRelationshipList* context, ExtendedSyOutputHandler& output, uint32_t p, uint32_t l,
                                GeneratorBase* generator) {
     auto* source = dynamic_cast<KeptAlternateContentSource*>(generator);
     if (!source) return;
     const std::vector<ElementEntry>* kept = source->KeptAlternateContent();
     if (!kept) return;
     for (const ElementEntry& entry : *kept) {
-        KeptElementWriter writer(parent, p, l, parent->Context(), &entry);
+        KeptElementWriter writer(parent, p, l, context, &entry);
         writer.WriteTo(output, entry.name.prefix, entry.name.local);
     }
 }

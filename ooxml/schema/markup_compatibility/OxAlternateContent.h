@@ -98,16 +98,16 @@ private:
 
 // Writes the detached `inner` writer inside a new mc:AlternateContent under
 // `parent`: the kept Choices first, then inner in mc:Fallback.
-void WriteInsideAlternateContent(WritingState* parent, ExtendedSyOutputHandler& output, uint32_t p, uint32_t l,
+void WriteInsideAlternateContent(WritingStateBase* parent, MsoxRelationshipList* context, ExtendedSyOutputHandler& output, uint32_t p, uint32_t l,
                                  WritingStateBase* inner, ReparentFunction reparent, uint32_t childPrefixHash,
                                  uint32_t childLocalHash, const std::shared_ptr<AlternateContentOpaqueData>& data);
 
 // Open content, wrapped in mc:AlternateContent when its generator hands data back.
-void WriteAnyChildWithAlternateContent(WritingState* parent, ExtendedSyOutputHandler& output, uint32_t p,
+void WriteAnyChildWithAlternateContent(WritingStateBase* parent, MsoxRelationshipList* context, ExtendedSyOutputHandler& output, uint32_t p,
                                        uint32_t l, AnyGenerator* generator);
 
 // Replays the kept mc:AlternateContent elements of a generator that has any.
-void WriteKeptAlternateContent(WritingState* parent, ExtendedSyOutputHandler& output, uint32_t p, uint32_t l,
+void WriteKeptAlternateContent(WritingStateBase* parent, MsoxRelationshipList* context, ExtendedSyOutputHandler& output, uint32_t p, uint32_t l,
                                GeneratorBase* generator);
 
 }  // namespace VRN::OfficeOpenXML

@@ -47,7 +47,7 @@ public:
     void End(const QualifiedNameHash& name) override;
     void Characters(const lmstring& text) override;
 
-private:
+protected:
     iCT_LM_AlternateContent_Builder* builder;
 };
 
@@ -103,7 +103,7 @@ public:
     void End(const QualifiedNameHash& name) override;
     void Characters(const lmstring& text) override;
 
-private:
+protected:
     iCT_LM_Choice_Builder* builder;
 };
 
@@ -157,7 +157,7 @@ public:
     void End(const QualifiedNameHash& name) override;
     void Characters(const lmstring& text) override;
 
-private:
+protected:
     iCT_LM_Fallback_Builder* builder;
 };
 

@@ -143,7 +143,7 @@ TEST(AlternateContentDrawing, RealDrawingChoiceIsKeptAndWrittenBack) {
     RunWriter run;
     run.body = [&](ExtendedSyOutputHandler& output, uint32_t p, uint32_t l) {
         OpaqueWriter inner(nullptr, 0, 0, nullptr, &items[0].content);
-        WriteInsideAlternateContent(&run, output, p, l, &inner, &ReparentWriter<OpaqueWriter>, items[0].name.prefix,
+        WriteInsideAlternateContent(&run, nullptr, output, p, l, &inner, &ReparentWriter<OpaqueWriter>, items[0].name.prefix,
                                     items[0].name.local, items[0].data);
     };
     run.WriteTo(out, H(u"w"), H(u"r"));
