@@ -105,10 +105,13 @@ void EshOpt::RemoveAll() {
         it->second.object = nullptr;
     }
     m_properties.Clear();
+    m_flagResidue.Clear();
 }
 
 void EshOpt::CopyProperties(const EshOpt& from) {
     if (&from == this) return;
+    for (auto it = from.m_flagResidue.Begin(); it != from.m_flagResidue.End(); ++it)
+        m_flagResidue[it->first] |= it->second;
     for (auto it = from.m_properties.Begin(); it != from.m_properties.End(); ++it) {
         const Value& src = it->second;
         Value copy;

@@ -108,5 +108,8 @@ private:
     void StoreObject(unsigned long id, ChAutoPointable* object);
 
     Map m_properties;
+    // Per group, value bits of a flags entry read without their use bits: no flag
+    // property stands for them, but they are written back with the group's flags.
+    ChMap<unsigned long, uint32_t> m_flagResidue;
     EshColor m_scratchColor;
 };

@@ -35,6 +35,8 @@ void EshOpt::ReadPayload(SsrwOOStream& stream) {
         if ((w & 0x3F) == 0x3F) {
             for (unsigned u = 0; u < 16; ++u)
                 if (v & (1u << (16 + u))) SetProperty(id - u, KindFlag, (v >> u) & 1);
+            const uint32_t residue = v & ~(v >> 16) & 0xFFFF;
+            if (residue) m_flagResidue[id / 64] |= residue;
             continue;
         }
 
@@ -138,6 +140,14 @@ void EshOpt::WritePayload(SsrwOOStream& stream) {
             ++n;
         }
     }
+    for (auto it = m_flagResidue.Begin(); it != m_flagResidue.End(); ++it) {
+        if (!it->second) continue;
+        // A group whose flags are all residue has an entry of its own.
+        bool hasFlag = false;
+        for (unsigned long id = it->first * 64 + 0x30; id <= it->first * 64 + 0x3F && !hasFlag; ++id)
+            hasFlag = m_properties.Contains(id);
+        if (!hasFlag) ++n;
+    }
     if (n > kMaxEntries) throw CsException(CsError::OutOfRange);
     SetInstance(static_cast<uint16_t>(n));
     SetVersion(3);
@@ -155,8 +165,23 @@ void EshOpt::WritePayload(SsrwOOStream& stream) {
         entryPos += 6;
     };
     auto flushFlags = [&]() {
-        if (useMask) writeEntry(static_cast<uint16_t>(group * 64 + 0x3F), valueMask | (useMask << 16));
+        uint32_t residue = 0;
+        if (group >= 0) m_flagResidue.Lookup(static_cast<unsigned long>(group), residue);
+        residue &= ~useMask & 0xFFFF;
+        if (useMask || residue)
+            writeEntry(static_cast<uint16_t>(group * 64 + 0x3F), valueMask | residue | (useMask << 16));
         useMask = valueMask = 0;
+    };
+    // Groups that hold only residue flags are visited as well.
+    auto residueIt = m_flagResidue.Begin();
+    auto flushResidueBefore = [&](long nextGroup) {
+        while (residueIt != m_flagResidue.End() && static_cast<long>(residueIt->first) < nextGroup) {
+            if (static_cast<long>(residueIt->first) > group) {
+                flushFlags();
+                group = static_cast<long>(residueIt->first);
+            }
+            ++residueIt;
+        }
     };
     // Writes data at the complex position and returns its size in bytes.
     auto writeComplex = [&](auto&& writeData) {
@@ -175,6 +200,7 @@ void EshOpt::WritePayload(SsrwOOStream& stream) {
         const uint16_t idWord = static_cast<uint16_t>(id & 0x3FFF);
         const auto* generic = dynamic_cast<const GenericValue*>(value.object);
         if (kind == KindUnknown && !generic) continue;
+        flushResidueBefore(static_cast<long>(id / 64));
         if (static_cast<long>(id / 64) > group) {
             flushFlags();
             group = static_cast<long>(id / 64);
@@ -248,6 +274,7 @@ void EshOpt::WritePayload(SsrwOOStream& stream) {
                 break;
         }
     }
+    flushResidueBefore(0x10000);
     flushFlags();
     EshIo::SeekTo(stream, complexPos);
     SetLength(static_cast<uint32_t>(complexPos - p0));

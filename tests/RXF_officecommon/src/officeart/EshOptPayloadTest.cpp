@@ -237,3 +237,21 @@ TEST(EshOptPayload, EmbeddedPictureIsDropped) {
     EXPECT_FALSE(t.HasProperty(0x104));
     EXPECT_EQ(t.GetProperty(0x004).first, 1u);
 }
+
+TEST(EshOptPayload, FlagValueBitsWithoutUseBitsAreWrittenBack) {
+    // Value bits 0 and 12 of the geometry flags without use bits, as older
+    // writers leave them; and the fill group with one used flag plus residue.
+    auto bytes = Record({{0x017F, 0x00001001}, {0x01BF, 0x00100011}});
+    EshOpt t;
+    ReadTable(t, bytes);
+    EXPECT_FALSE(t.HasProperty(0x17F));
+    EXPECT_EQ(t.GetProperty(0x1BB).first, 1u);
+    EXPECT_EQ(WriteTable(t), std::vector<uint8_t>(bytes.begin() + 8, bytes.end()));
+    EXPECT_EQ(t.GetInstance(), 2);
+    EshOpt copy(t);
+    EXPECT_EQ(WriteTable(copy), std::vector<uint8_t>(bytes.begin() + 8, bytes.end()));
+    // Setting a flag explicitly replaces its residue bit.
+    t.SetProperty(0x1BF, EshOpt::KindFlag, 0u);
+    auto out = WriteTable(t);
+    EXPECT_EQ(Get32(out, 8), 0x00110010u);
+}
