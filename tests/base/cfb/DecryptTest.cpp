@@ -3,6 +3,7 @@
 // with the digests a third-party decryptor gives (decrypt_peer.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -355,6 +356,148 @@ TEST(DecryptPeer, WrongKeyGivesOtherBytes) {
     EXPECT_NE(Sha1Hex(plain.data() + 68, plain.size() - 68), "7d0852d9405a244e82226dca116e0b3e185efa26");
     root.Close(false);
     FileOps_fclose(h);
+}
+
+// --- XOR-obfuscated documents against the plain files they were made from ----
+
+// The published 16-byte obfuscation array: password bytes padded, each XORed with
+// a byte of the 16-bit XOR key and rotated right by one bit.
+std::vector<uint8_t> XorArray(const std::string& utf8Password) {
+    std::u16string pw = Utf16(utf8Password);
+    uint16_t key = uint16_t(ComputePasswordVerifier(pw.data(), pw.size()) >> 16);
+    static const uint8_t pad[15] = {0xBB, 0xFF, 0xFF, 0xBA, 0xFF, 0xFF, 0xB9, 0x80,
+                                    0x00, 0xBE, 0x0F, 0x00, 0xBF, 0x0F, 0x00};
+    std::vector<uint8_t> src;
+    for (char16_t u : pw) src.push_back(uint8_t((u & 0xFF) ? (u & 0xFF) : (u >> 8)));
+    if (src.size() > 15) src.resize(15);
+    for (size_t i = 0; src.size() < 16; ++i) src.push_back(pad[i]);
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < 16; ++i) {
+        uint8_t b = uint8_t(src[i] ^ (i % 2 == 0 ? (key & 0xFF) : (key >> 8)));
+        out.push_back(uint8_t((b >> 1) | (b << 7)));
+    }
+    return out;
+}
+
+std::vector<uint8_t> PlainStream(const std::string& path, const char* name) {
+    void* h = FileOps_fopen(path.c_str(), "rb");
+    EXPECT_NE(h, nullptr) << path;
+    if (!h) return {};
+    SsrwOORootStorage root;
+    root.Open(h, SSRW_READ);
+    std::unique_ptr<SsrwOOStorageStream> s(root.OpenStream(name));
+    std::vector<uint8_t> out(std::unique_ptr<SsrwOOStatInfo>(s->GetStat())->GetSize());
+    uint32_t n = uint32_t(out.size());
+    if (n) s->Read(out.data(), n);
+    s.reset();
+    root.Close(false);
+    FileOps_fclose(h);
+    return out;
+}
+
+TEST(DecryptXor, WordStreamsComeBackAsThePlainDocument) {
+    InstallDefaultFileOps();
+    struct Case { const char* file; const char* plain; const char* password; };
+    for (const Case& c : {Case{"enc_xor_word_tables.doc", "word_tables.doc", "Lumora1"},
+                          Case{"enc_xor_word_notes.doc", "word_notes.doc", "secret"}}) {
+        SCOPED_TRACE(c.file);
+        std::vector<uint8_t> arr = XorArray(c.password);
+        uint8_t key[20] = {};
+        std::memcpy(key, arr.data(), 16);
+        void* h = FileOps_fopen((std::string("fixtures/encrypted/") + c.file).c_str(), "rb");
+        ASSERT_NE(h, nullptr);
+        SsrwOORootStorage root;
+        root.Open(h, SSRW_READ);
+        for (const auto& [name, start] : {std::pair<const char*, uint32_t>{"WordDocument", 68}, {"1Table", 0}}) {
+            SCOPED_TRACE(name);
+            std::unique_ptr<SsrwOOStorageStream> s(root.OpenStream(name));
+            uint32_t size = std::unique_ptr<SsrwOOStatInfo>(s->GetStat())->GetSize();
+            SsrwDecryptState st;
+            st.SetKey(key, SsrwDecryptState::kXorSkip, 0);
+            st.SetRange(start, size, 0);
+            std::vector<uint8_t> out;
+            Reader r{s.get(), &st, &out};
+            static const uint32_t pieces[] = {50, 1, 33, 900, 7};
+            for (size_t i = 0; out.size() < size; ++i)
+                r.Read(std::min<uint32_t>(pieces[i % 5], size - uint32_t(out.size())));
+            std::vector<uint8_t> plain = PlainStream(std::string("fixtures/word/") + c.plain, name);
+            ASSERT_EQ(out.size(), plain.size());
+            EXPECT_TRUE(std::equal(out.begin() + start, out.end(), plain.begin() + start));
+        }
+        root.Close(false);
+        FileOps_fclose(h);
+    }
+}
+
+struct Record { uint16_t type; std::vector<uint8_t> data; };
+
+std::vector<Record> Records(const std::vector<uint8_t>& s) {
+    std::vector<Record> out;
+    for (size_t i = 0; i + 4 <= s.size();) {
+        uint16_t t = uint16_t(s[i] | s[i + 1] << 8), l = uint16_t(s[i + 2] | s[i + 3] << 8);
+        if (i + 4 + l > s.size()) break;
+        out.push_back({t, std::vector<uint8_t>(s.begin() + i + 4, s.begin() + i + 4 + l)});
+        i += 4 + l;
+    }
+    return out;
+}
+
+TEST(DecryptXor, WorkbookRecordsComeBackAsThePlainWorkbook) {
+    InstallDefaultFileOps();
+    struct Case { const char* file; const char* plain; const char* password; };
+    for (const Case& c : {Case{"enc_xor_sheet_formulas.xls", "sheet_formulas.xls", "Lumora1"},
+                          Case{"enc_xor_sheet_numfmt.xls", "sheet_numfmt.xls", "secret"}}) {
+        SCOPED_TRACE(c.file);
+        // The rotating mode takes the array rotated left by 3, as the workbook reader hands it over.
+        std::vector<uint8_t> arr = XorArray(c.password);
+        uint8_t key[20] = {};
+        for (int i = 0; i < 16; ++i) key[i] = Rotl3(arr[i]);
+        void* h = FileOps_fopen((std::string("fixtures/encrypted/") + c.file).c_str(), "rb");
+        ASSERT_NE(h, nullptr);
+        SsrwOORootStorage root;
+        root.Open(h, SSRW_READ);
+        std::unique_ptr<SsrwOOStorageStream> s(root.OpenStream("Workbook"));
+        uint32_t size = std::unique_ptr<SsrwOOStatInfo>(s->GetStat())->GetSize();
+        SsrwDecryptState st;
+        st.SetKey(key, SsrwDecryptState::kXorRotate, 0);
+        std::vector<uint8_t> out;
+        Reader r{s.get(), &st, &out};
+        while (out.size() + 4 <= size) {
+            uint32_t at = uint32_t(out.size());
+            r.Read(4);
+            uint16_t type = uint16_t(out[at] | out[at + 1] << 8);
+            uint16_t len = uint16_t(out[at + 2] | out[at + 3] << 8);
+            uint32_t data = at + 4, end = data + len;
+            if (type == 0x809 || type == 0x2F || type == 0x194 || type == 0x195 || type == 0xE1 || type == 0x196 ||
+                type == 0x138) {  // never obfuscated
+                r.Read(len);
+            } else if (type == 0x85) {
+                r.Read(4);
+                st.SetRange(data, end, 0);
+                st.AfterSeek(4, 1, data + 4);  // the reader skips the plain position field
+                r.Read(len - 4);
+            } else {
+                st.SetRange(data, end, 0);
+                if (len > 1) r.Read(1);
+                r.Read(end - uint32_t(out.size()));
+            }
+        }
+        std::vector<Record> got = Records(out), want = Records(PlainStream(std::string("fixtures/sheet/") + c.plain, "Workbook"));
+        got.erase(std::remove_if(got.begin(), got.end(), [](const Record& x) { return x.type == 0x2F; }), got.end());
+        ASSERT_EQ(got.size(), want.size());
+        size_t compared = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].type, want[i].type) << i;
+            // Stream offsets moved by the inserted protection record.
+            if (got[i].type == 0x85 || got[i].type == 0x20B || got[i].type == 0xFF) continue;
+            EXPECT_EQ(got[i].data, want[i].data) << "record " << i << " type " << got[i].type;
+            ++compared;
+        }
+        EXPECT_GT(compared, 100u);
+        s.reset();
+        root.Close(false);
+        FileOps_fclose(h);
+    }
 }
 
 }  // namespace
