@@ -53,7 +53,7 @@ VRN::Package::Relationships::iCT_Relationship_Generator* CT_Relationships_Genera
 
 VRN::Package::OptionalImpl<ST_TargetMode::Values> CT_Relationship_Generator::Get_TargetMode_Attribute() {
     if (record->External == 1) return ST_TargetMode::External;
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace VRN::OOXml::Rels

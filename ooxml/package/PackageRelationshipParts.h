@@ -81,7 +81,7 @@ public:
     VRN::Package::OptionalImpl<VRN::Package::Relationships::ST_TargetMode::Values> Get_TargetMode_Attribute()
         override;
     VRN::Package::OptionalImpl<lmstring> Get_Type_Attribute() override { return record->Type; }
-    VRN::Package::OptionalImpl<lmstring> Get_Text() override { return std::nullopt; }
+    VRN::Package::OptionalImpl<lmstring> Get_Text() override { return {}; }
 
 private:
     MsoxRelationshipList* list;

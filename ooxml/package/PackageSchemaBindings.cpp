@@ -117,8 +117,8 @@ public:
         if (generator) emit(*this, static_cast<Gen*>(generator), handler, p, l);
     }
     void Attribute(ExtendedSyOutputHandler& handler, uint32_t p, uint32_t l, uint32_t local,
-                   const std::optional<lmstring>& value) {
-        if (value) WriteAttribute(handler, p, l, 0, local, *value);
+                   const VRN::OptionalImpl<lmstring>& value) {
+        if (value.IsSet()) WriteAttribute(handler, p, l, 0, local, value.Value());
     }
 
 private:
@@ -143,10 +143,12 @@ void EmitRelationship(AttributeWriter<Relationships::iCT_Relationship_Generator>
                       uint32_t l) {
     w.Attribute(h, p, l, Names().id, g->Get_Id_Attribute());
     w.Attribute(h, p, l, Names().target, g->Get_Target_Attribute());
-    if (auto mode = g->Get_TargetMode_Attribute())
-        w.Attribute(h, p, l, Names().targetMode, Relationships::ST_TargetMode::ToString(*mode));
+    auto mode = g->Get_TargetMode_Attribute();
+    if (mode.IsSet())
+        w.Attribute(h, p, l, Names().targetMode, Relationships::ST_TargetMode::ToString(mode.Value()));
     w.Attribute(h, p, l, Names().type, g->Get_Type_Attribute());
-    if (auto text = g->Get_Text()) w.WriteText(h, p, l, *text);
+    auto text = g->Get_Text();
+    if (text.IsSet()) w.WriteText(h, p, l, text.Value());
 }
 
 }  // namespace
@@ -202,7 +204,7 @@ const NamespaceDeclaration* CT_Types_Writer::NamespaceDeclarations() {
 void CT_Types_Writer::WriteElement(ExtendedSyOutputHandler& handler, uint32_t p, uint32_t l) {
     auto* g = static_cast<iCT_Types_Generator*>(generator);
     if (!g) return;
-    WriteContext context{handler, this, p, l};
+    WriteContext context{handler, this, p, l, Context()};
     while (CT_Types_Choice* item = g->Get_Choice()) {
         std::unique_ptr<CT_Types_Choice> owned(item);
         owned->Write(context);

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "base/core/lmstring.h"
 #include "ooxml/runtime/OxBindingBase.h"
+#include "ooxml/runtime/OxBindingPattern.h"
 #include "ooxml/runtime/OxParsingState.h"
+#include "ooxml/runtime/OxValueRecords.h"
 #include "ooxml/runtime/OxWritingState.h"
 
 namespace VRN::Package {
@@ -24,17 +25,8 @@ const PackageNames& Names();
 extern const char16_t kContentTypesNamespace[];
 extern const char16_t kRelationshipsNamespace[];
 
-// A value a generator may leave unset.
-template <class T>
-using OptionalImpl = std::optional<T>;
-
-// What a choice item writes under.
-struct WriteContext {
-    VRN::OfficeOpenXML::ExtendedSyOutputHandler& output;
-    VRN::OfficeOpenXML::WritingStateBase* writer;
-    uint32_t prefixHash;
-    uint32_t localHash;
-};
+using VRN::OptionalImpl;
+using VRN::OfficeOpenXML::WriteContext;
 
 namespace Content_types {
 

@@ -64,7 +64,7 @@ struct CountingRelationships : RL::iCT_Relationships_Generator {
         VRN::Package::OptionalImpl<lmstring> Get_Id_Attribute() override { return lmstring(u"r<1>"); }
         VRN::Package::OptionalImpl<lmstring> Get_Target_Attribute() override { return lmstring(u"a\"b"); }
         VRN::Package::OptionalImpl<RL::ST_TargetMode::Values> Get_TargetMode_Attribute() override {
-            return std::nullopt;
+            return {};
         }
         VRN::Package::OptionalImpl<lmstring> Get_Type_Attribute() override { return lmstring(u"t"); }
         VRN::Package::OptionalImpl<lmstring> Get_Text() override { return lmstring(u"x<y"); }
