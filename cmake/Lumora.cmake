@@ -2,9 +2,10 @@
 #
 # lumora_library(NAME DIR [RECURSE] [DEPS ...]): a static library of the .cpp files
 #   in DIR (directly inside it, or below it with RECURSE), linked to DEPS.
-# lumora_test(NAME DIR [DEPS ...]): a GoogleTest binary of the .cpp files in
-#   tests/DIR, registered with CTest test by test; the tests run from the repo's
-#   tests/ folder so fixtures are found as fixtures/...
+# lumora_test(NAME DIR [EXCLUDE SUBDIR ...] [DEPS ...]): a GoogleTest binary of
+#   the .cpp files in tests/DIR and below it, except tests/DIR/SUBDIR (a library
+#   of its own), registered with CTest test by test; the tests run from the
+#   repo's tests/ folder so fixtures are found as fixtures/...
 
 function(lumora_library name dir)
   cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
@@ -25,8 +26,11 @@ function(lumora_library name dir)
 endfunction()
 
 function(lumora_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/${dir}/${sub}/")
+  endforeach()
   if(NOT srcs)
     return()
   endif()

@@ -1,6 +1,5 @@
 // Tests of encrypted-package decryption and the package probes, on packages that
 // an office suite encrypted, with an independent decryptor's output to compare.
-#ifdef LUMORA_WITH_CRYPTOPKG
 
 #include "base/crypto/package/EncryptedPackage.h"
 
@@ -514,4 +513,3 @@ TEST_F(EncryptedPackageTest, StandardHeaderVariants) {
 
 }  // namespace
 
-#endif  // LUMORA_WITH_CRYPTOPKG
