@@ -120,7 +120,7 @@ TEST_F(ArchiveTest, RelationshipTargetsResolveInsideThePackage) {
     for (size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].Target, lmstring(expected[i])) << i;
         EXPECT_EQ(records[i].External, (i == 5 || i == 6) ? 1 : 0) << i;
-        if (!records[i].External) EXPECT_TRUE(IsValidPartName(records[i].Target)) << i;
+        if (!records[i].External) { EXPECT_TRUE(IsValidPartName(records[i].Target)) << i; }
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(ArchiveTest, WrittenPackagePartsReadBackAndOpenInPythonDocx) {
     EXPECT_EQ(reopened.ContentTypes().overrides, first.ContentTypes().overrides);
     EXPECT_EQ(reopened.PackageRelationships().Size(), first.PackageRelationships().Size());
 
-    if (HaveUnzip()) EXPECT_TRUE(UnzipTestPasses(saved));
+    if (HaveUnzip()) { EXPECT_TRUE(UnzipTestPasses(saved)); }
     if (!HavePythonModule("docx")) GTEST_SKIP() << "python-docx not installed";
     std::string out = RunCommand("/usr/bin/python3 -c \"import docx,sys; d=docx.Document(sys.argv[1]); "
                                  "print(len(d.paragraphs) > 10, len(d.inline_shapes))\" '" + saved.string() + "' 2>&1");
@@ -332,9 +332,10 @@ TEST_F(ArchiveTest, MalformedPackagesOpenOrFailCleanly) {
         auto names = archive.PartNames();
         PurgeUnreachableParts(archive);
         // A relationship to a missing part keeps every part.
-        if (std::string(c.fixture).find("missing") != std::string::npos ||
-            std::string(c.fixture).find("no_main") != std::string::npos)
+        std::string fixture = c.fixture;
+        if (fixture.find("missing") != std::string::npos || fixture.find("no_main") != std::string::npos) {
             EXPECT_EQ(archive.PartNames(), names) << c.fixture;
+        }
     }
     fs::path noTypes = Copy("malformed/bad_no_content_types.docx");
     Handle f1(noTypes);

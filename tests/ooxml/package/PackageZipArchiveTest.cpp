@@ -145,7 +145,7 @@ TEST_F(ZipArchiveTest, CommitChangesOnlyTheChangedEntries) {
     EXPECT_EQ(after[j + 1].name, "zz/b-new.xml");
     EXPECT_TRUE(TemporaryItems().empty());  // the working folder went with the archive
 
-    if (HaveUnzip()) EXPECT_TRUE(UnzipTestPasses(saved));
+    if (HaveUnzip()) { EXPECT_TRUE(UnzipTestPasses(saved)); }
     if (!HavePythonModule("docx")) GTEST_SKIP() << "python-docx not installed";
     std::string out = RunCommand("/usr/bin/python3 -c \"import docx,sys; d=docx.Document(sys.argv[1]); "
                                  "print(len(d.paragraphs), d.core_properties.title)\" '" + saved.string() + "' 2>&1");
@@ -168,7 +168,7 @@ TEST_F(ZipArchiveTest, ReplacedWorkbookPartOpensInOpenpyxl) {
         archive.SaveToStream(out.h);
         EXPECT_EQ(CodeOf([&] { archive.SaveToStream(out.h); }), -1);  // the working zip is gone
     }
-    if (HaveUnzip()) EXPECT_TRUE(UnzipTestPasses(saved));
+    if (HaveUnzip()) { EXPECT_TRUE(UnzipTestPasses(saved)); }
     if (!HavePythonModule("openpyxl")) GTEST_SKIP() << "openpyxl not installed";
     std::string out = RunCommand("/usr/bin/python3 -c \"import openpyxl,sys; w=openpyxl.load_workbook(sys.argv[1]); "
                                  "print(len(w.sheetnames))\" '" + saved.string() + "' 2>&1");
@@ -207,7 +207,7 @@ TEST_F(ZipArchiveTest, FailedCommitLeavesThePackageIntact) {
             EXPECT_EQ(entries.back().name, "word/new.xml") << "fault " << n;
             if (!fault->Fired()) {
                 succeeded = true;
-                if (HaveUnzip()) EXPECT_TRUE(UnzipTestPasses(working));
+                if (HaveUnzip()) { EXPECT_TRUE(UnzipTestPasses(working)); }
             }
             continue;
         }
