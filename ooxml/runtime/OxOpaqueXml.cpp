@@ -186,8 +186,16 @@ OpaqueAnyWriter::OpaqueAnyWriter(WritingStateBase* parentWriter, uint32_t pph, u
     uint32_t nsHash = gen->NamespaceHash();
     if (nsHash != 0) {
         uint32_t prefixHash = gen->PrefixHash();
-        declarations[0] = NamespaceDeclaration{prefixHash, NameForHash(prefixHash), NameForHash(nsHash)};
+        own[0] = NamespaceDeclaration{prefixHash, NameForHash(prefixHash), NameForHash(nsHash)};
     }
+}
+
+const NamespaceDeclaration* OpaqueAnyWriter::NamespaceDeclarations() {
+    XmlNode* node = any->GetOpaque();
+    if (!node) return own;
+    declarations.clear();
+    XmlNode::CollectNamespaceDeclarations(*node, own, declarations);
+    return declarations.empty() ? own : declarations.data();
 }
 
 OpaqueAnyWriter::~OpaqueAnyWriter() { delete any; }

@@ -117,12 +117,15 @@ public:
     ~OpaqueAnyWriter() override;
 
     bool ForceWrite() override;
-    const NamespaceDeclaration* NamespaceDeclarations() override { return declarations; }
+    // The element's own namespace, and those its preserved attributes and
+    // children use, so the element stands well-formed wherever it lands.
+    const NamespaceDeclaration* NamespaceDeclarations() override;
     void WriteElement(ExtendedSyOutputHandler& handler, uint32_t p, uint32_t l) override;
 
 private:
     AnyGenerator* any;
-    NamespaceDeclaration declarations[2];
+    NamespaceDeclaration own[2];
+    std::vector<NamespaceDeclaration> declarations;
 };
 
 // Open content written back from preserved XML: the children of `node`, one at a

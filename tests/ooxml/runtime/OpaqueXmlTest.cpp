@@ -212,19 +212,22 @@ TEST(OpaqueXml, OpenContentIsWrittenBackWithItsOwnDeclaration) {
         XmlNode* container;
     };
     XmlNode container;
-    for (const char* xml : {"<q:a xmlns:q=\"urn:q\" k=\"1\">t<q:b/>u</q:a>", "<plain x=\"2\"/>"}) {
+    for (const char* xml : {"<q:a xmlns:q=\"urn:q\" k=\"1\">t<q:b/>u</q:a>", "<plain x=\"2\"/>",
+                            "<r:c xmlns:r=\"urn:r\" xmlns:s=\"urn:s\" s:k=\"3\"/>"}) {
         XmlBaseParser parser(new Root(&container));
         parser.ParseBytes(xml, std::strlen(xml));
     }
-    ASSERT_EQ(container.children.size(), 2u);
+    ASSERT_EQ(container.children.size(), 3u);
     Capture out;
     AnyHolder holder([&](size_t i) -> AnyGenerator* {
         return i < container.children.size() ? new OpaqueAnyGenerator(nullptr, &container, i) : nullptr;
     });
     holder.WriteTo(out, 0, HashAndRegister(u"holder"));
-    // The element in no namespace says so, whatever default namespace is in scope.
+    // The element in no namespace says so, whatever default namespace is in scope;
+    // a prefix that only an attribute uses is declared too.
     EXPECT_EQ(out.out,
-              u"<holder><q:a xmlns:q=\"urn:q\" k=\"1\">t<q:b></q:b>u</q:a><plain xmlns=\"\" x=\"2\"></plain></holder>");
+              u"<holder><q:a xmlns:q=\"urn:q\" k=\"1\">t<q:b></q:b>u</q:a><plain xmlns=\"\" x=\"2\"></plain>"
+              u"<r:c xmlns:r=\"urn:r\" xmlns:s=\"urn:s\" s:k=\"3\"></r:c></holder>");
 }
 
 TEST(OpaqueXml, AnyGeneratorWithoutNodeWritesTheWholeElementItself) {
