@@ -288,6 +288,7 @@ TEST(OcStreamHelpers, CountedStringThroughACompoundFileStream) {
     SsrwOORootStorage root;
     root.Open(h, SSRW_READ);
     std::unique_ptr<SsrwOOStorageStream> st(root.OpenStream("Strings"));
+    EXPECT_EQ(std::unique_ptr<SsrwOOStatInfo>(st->GetStat())->GetSize(), 2 + 2 * text.GetLength() + 4);
     CsString back;
     ReadCountedString16(st.get(), back);
     EXPECT_TRUE(back == text);
