@@ -6,6 +6,7 @@
 
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
+#include "base/oc/OcSummary.h"
 
 void OcBinaryReader::GetMark(OcMark* mark) {
     if (!mark) throw CsException(CsError::OutOfRange);
@@ -55,6 +56,30 @@ void OcBinaryReader::LoadDelayedBlip(OcEshBlipEntry* entry, SsrwOOStream* delayS
         entry->SetBlip(nullptr);
     }
     entry->SetDelayOffset(-1);
+}
+
+void OcBinaryReader::ReadSummary(OcSummary* summary) {
+    SsrwOORootStorage* root = GetRootStorage();
+    if (!summary || !root) throw CsException(CsError::MissingObject);
+    OcReadSummary(*root, GetPropertyStorageName(), *summary);
+}
+
+void OcBinaryReader::ReadCustomProperties(OcCustomPropertyList* properties) {
+    SsrwOORootStorage* root = GetRootStorage();
+    if (!properties || !root) throw CsException(CsError::MissingObject);
+    OcReadCustomProperties(*root, GetPropertyStorageName(), *properties);
+}
+
+void OcBinaryWriter::WriteSummary(const OcSummary* summary) {
+    SsrwOORootStorage* root = GetOutputRoot();
+    if (!summary || !root) throw CsException(CsError::MissingObject);
+    OcWriteSummary(*root, *summary);
+}
+
+void OcBinaryWriter::WriteCustomProperties(const OcCustomPropertyList* properties) {
+    SsrwOORootStorage* root = GetOutputRoot();
+    if (!properties || !root) throw CsException(CsError::MissingObject);
+    OcWriteCustomProperties(*root, *properties);
 }
 
 OcBinaryWriter::~OcBinaryWriter() {

@@ -34,6 +34,10 @@ public:
     void DefaultHook(void*) {}
     // Brings a picture kept in the delay stream into memory and hands it to the entry.
     void LoadDelayedBlip(OcEshBlipEntry* entry, SsrwOOStream* delayStream);
+    // The document properties of the file, from the property storage when the
+    // format names one. A null argument or root throws CsException 1003.
+    void ReadSummary(OcSummary* summary);
+    void ReadCustomProperties(OcCustomPropertyList* properties);
 };
 
 class OcBinaryWriter {
@@ -54,6 +58,9 @@ public:
     // count bytes from source to destination in 4000-byte pieces; each write
     // stores as many bytes as the read before it yielded.
     void CopyStreamData(SsrwOOStream* destination, SsrwOOStream* source, uint32_t count);
+    // Into GetOutputRoot(); a null argument or root throws CsException 1003.
+    void WriteSummary(const OcSummary* summary);
+    void WriteCustomProperties(const OcCustomPropertyList* properties);
 
 protected:
     // Used while copying streams; null between operations.

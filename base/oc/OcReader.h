@@ -10,7 +10,7 @@
 
 class EshObject;
 class OcSummary;
-class OcCustomProperty;
+class OcCustomPropertyList;
 class OcMsoEnvelope;
 namespace OcMacros {
 class OcStorage;
@@ -30,7 +30,7 @@ public:
     virtual void ReadSummary(OcSummary* summary) = 0;
     // A format-specific document record.
     virtual void ReadDocumentRecord(void* record) {}
-    virtual void ReadCustomProperties(ChVector<OcCustomProperty*>* properties) = 0;
+    virtual void ReadCustomProperties(OcCustomPropertyList* properties) = 0;
     virtual void FormatHook(void* argument) = 0;
     virtual void ReadMacros(OcMacros::OcStorage** holder) = 0;
     virtual void ReadMsoEnvelope(OcMsoEnvelope* envelope) = 0;
@@ -52,7 +52,7 @@ class OcWriter {
 public:
     virtual void WriteSummary(OcSummary* summary) = 0;
     virtual void WriteDocumentRecord(void* record) = 0;
-    virtual void WriteCustomProperties(ChVector<OcCustomProperty*>* properties) = 0;
+    virtual void WriteCustomProperties(OcCustomPropertyList* properties) = 0;
     virtual void WriteMacros(OcMacros::OcStorage* holder) = 0;
     virtual void FormatHook(void* argument) = 0;
     virtual void WriteMsoEnvelope(OcMsoEnvelope* envelope) = 0;

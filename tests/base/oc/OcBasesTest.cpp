@@ -16,6 +16,7 @@
 #include "base/oc/OcBinaryData.h"
 #include "base/oc/OcBinaryReader.h"
 #include "base/oc/OcStreamHelpers.h"
+#include "base/oc/OcSummary.h"
 #include "common/LM_FileOperations/LM_FileOperations.h"
 
 namespace {
@@ -465,6 +466,75 @@ TEST(OcBinaryReader, TruncatedDelayStreamFreesTheReaderAndKeepsTheOffset) {
     EXPECT_EQ(entry.offset, 10);
     EXPECT_EQ(r.log.live, 1);
     EXPECT_EQ(r.log.calls.back(), "reset");
+}
+
+// --- Document properties through the bases ---------------------------------
+
+std::string TextOf(const OcText& t) {
+    std::string out;
+    for (uint32_t i = 0; i < t.length; ++i) out += char(t.UnitAt(i));
+    return out;
+}
+
+class FileReader : public StandInBinaryReader {
+public:
+    SsrwOORootStorage* root = nullptr;
+    SsrwOORootStorage* GetRootStorage() override { return root; }
+};
+
+class FileWriter : public PlainWriter {
+public:
+    SsrwOORootStorage* root = nullptr;
+    SsrwOORootStorage* GetOutputRoot() override { return root; }
+};
+
+TEST(OcBinaryReader, SummaryIsReadFromTheFileAndWrittenToTheOutput) {
+    if (!VRN::LMInstalledFileOperations()) LMInitializerFileOperation{};
+    OcSummary summary;
+    {
+        void* h = FileOps_fopen("fixtures/word/word_tables.doc", "rb");
+        ASSERT_NE(h, nullptr);
+        SsrwOORootStorage root;
+        root.Open(h, SSRW_READ);
+        FileReader r;
+        EXPECT_EQ(CodeOf([&] { r.ReadSummary(&summary); }), CsError::MissingObject);
+        r.root = &root;
+        EXPECT_EQ(CodeOf([&] { r.ReadSummary(nullptr); }), CsError::MissingObject);
+        r.ReadSummary(&summary);
+        root.Close(false);
+        FileOps_fclose(h);
+    }
+    // Values as olefile lists them for this document.
+    EXPECT_EQ(TextOf(summary.title), "Tables");
+    EXPECT_EQ(TextOf(summary.author), "Lumora fixture generator");
+
+    lmstring tmp = FileOps_TemporaryFileNamed(lmstring("lumora_oc_summary.cfb"));
+    std::string path = FileOps_PathToUtf8(tmp);
+    {
+        void* h = FileOps_fopen(path.c_str(), "w+b");
+        ASSERT_NE(h, nullptr);
+        SsrwOORootStorage root;
+        root.Create(h);
+        FileWriter w;
+        EXPECT_EQ(CodeOf([&] { w.WriteSummary(&summary); }), CsError::MissingObject);
+        w.root = &root;
+        w.WriteSummary(&summary);
+        root.Close(false);
+        FileOps_fclose(h);
+    }
+    void* h = FileOps_fopen(path.c_str(), "rb");
+    ASSERT_NE(h, nullptr);
+    SsrwOORootStorage root;
+    root.Open(h, SSRW_READ);
+    FileReader r;
+    r.root = &root;
+    OcSummary back;
+    r.ReadSummary(&back);
+    EXPECT_EQ(TextOf(back.title), "Tables");
+    EXPECT_EQ(TextOf(back.author), "Lumora fixture generator");
+    root.Close(false);
+    FileOps_fclose(h);
+    FileOps_DeleteFile(tmp);
 }
 
 }  // namespace
