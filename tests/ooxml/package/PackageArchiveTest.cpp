@@ -5,6 +5,7 @@
 
 #include <minizip/zip.h>
 
+#include "common/LM_FileOperations/LM_FaultFileOperations.h"
 #include "ooxml/package/PackageArchive.h"
 #include "ooxml/package/PackagePartNames.h"
 #include "ooxml/runtime/OxNameHash.h"
@@ -350,6 +351,47 @@ TEST_F(ArchiveTest, MalformedPackagesOpenOrFailCleanly) {
     EXPECT_TRUE(a2.PackageRelationships().IsEmpty());
     EXPECT_FALSE(a2.ContentTypes().overrides.empty());
     EXPECT_TRUE(TemporaryItems().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every failing read, seek or open while a package opens ends in an error of the
+// zip or XML layers, never in a crash or a half-read table reported as success.
+TEST_F(ArchiveTest, FailedReadsWhileOpeningAreErrors) {
+    fs::path docx = Copy("word/word_pydocx.docx");
+    auto inner = std::make_shared<VRN::LMDefaultFileOperations>();
+    auto fault = std::make_shared<VRN::LM_FaultFileOperations>(inner);
+    const uint32_t mask = VRN::LM_FaultFileOperations::OpRead | VRN::LM_FaultFileOperations::OpSeek |
+                          VRN::LM_FaultFileOperations::OpTell;
+    // Handles belong to the operations object that opened them.
+    VRN::LMInstallFileOperations(inner);
+    Handle reference(docx);
+    MsXmlArchive complete;
+    VRN::LMInstallFileOperations(fault);
+    fault->FailAt(mask, UINT64_MAX);
+    ASSERT_EQ(CodeOf([&] { complete.Open(reference.h); }), 0);
+    VRN::LMInstallFileOperations(inner);
+    const uint64_t calls = fault->Calls();
+    ASSERT_GT(calls, 0u);
+    bool finished = false;
+    for (uint64_t n = 1; n <= calls + 1 && !finished; ++n) {
+        Handle file(docx);
+        MsXmlArchive archive;
+        VRN::LMInstallFileOperations(fault);
+        fault->FailAt(mask, n);
+        int code = CodeOf([&] { archive.Open(file.h); });
+        VRN::LMInstallFileOperations(inner);
+        finished = !fault->Fired();
+        if (code == 0) {
+            EXPECT_EQ(archive.ContentTypes().overrides, complete.ContentTypes().overrides) << "fault " << n;
+            EXPECT_EQ(archive.PackageRelationships().Size(), complete.PackageRelationships().Size()) << "fault " << n;
+        } else {
+            EXPECT_TRUE(code == ZipError::CannotRead || code == 1) << "fault " << n << " code " << code;
+        }
+    }
+    EXPECT_TRUE(finished);
 }
 
 }  // namespace
