@@ -122,7 +122,6 @@ TEST(PropSetPeer, SetsOfRealDocumentsEqualOlefilesMetadata) {
         std::set<std::string> ours;
         OurLines(root, 'S', kSsrwSummaryInformation, 19, &ours);
         OurLines(root, 'D', kSsrwDocumentSummaryInformation, 28, &ours);
-        EXPECT_EQ(SsrwClosePropertySets(root), 0);
         EXPECT_EQ(SsrwCloseFile(&file), 0);
         FileOps_fclose(handle);
         EXPECT_EQ(ours, peer);

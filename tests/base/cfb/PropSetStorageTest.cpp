@@ -15,8 +15,8 @@ using namespace propsettest;
 
 namespace {
 
-// A compound file opened through the engine file operations, closed the way a
-// storage close does it: property sets first, then the file.
+// A compound file opened through the engine file operations; closing the file
+// closes its root storage, which writes the property sets back.
 struct OpenCfb {
     void* handle = nullptr;
     SsrwFile* file = nullptr;
@@ -38,12 +38,8 @@ struct OpenCfb {
     }
     SsrwResult Close() {
         SsrwResult r = SSRW_OK;
-        if (root) r = SsrwClosePropertySets(root);
         root = nullptr;
-        if (file) {
-            SsrwResult c = SsrwCloseFile(&file);
-            if (r == SSRW_OK) r = c;
-        }
+        if (file) r = SsrwCloseFile(&file);
         if (handle) FileOps_fclose(handle);
         handle = nullptr;
         return r;

@@ -2,7 +2,11 @@
 // documents, what a written summary and user-defined list read back as, and the hyperlink blob.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -285,6 +289,109 @@ TEST(OcSummary, HyperlinkBlobLayoutAndBoundedReading) {
     }
     for (OcHyperlink* l : back) delete l;
     for (OcHyperlink* l : links) delete l;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OcSummary, UserDefinedPropertiesComeFromTheNamedPropertyStorage) {
+    std::string path = Temp("summary_child.doc");
+    {
+        Doc d(path, "w+b");
+        SsrwStorage* child = nullptr;
+        ASSERT_EQ(SsrwCreateStorage(SsrwOORootHandle(d.root), L"Props", &child), 0);
+        {
+            std::unique_ptr<SsrwOOPropertySet> set(SsrwOOOpenPropertySet(child, kSsrwUserDefinedProperties));
+            SsrwOOPropValue v;
+            SsrwPropVariantSetString(&v.Variant(), "inside", 6);
+            set->SetValue(2, v);
+            set->SetName(2, "Where");
+        }
+        // Closing the storage writes its property sets.
+        ASSERT_EQ(SsrwCloseStorage(&child), 0);
+        OcCustomPropertyList atRoot;
+        auto* p = new OcCustomProperty;
+        p->name = new char[7];
+        std::strcpy(p->name, "AtRoot");
+        p->value.SetInt16(5);
+        atRoot.properties.Append(p);
+        OcWriteCustomProperties(d.root, atRoot);
+    }
+    for (const char16_t* name : {u"Props", u"Missing"}) {
+        OcCustomPropertyList custom;
+        Doc d(path, "rb");
+        OcReadCustomProperties(d.root, name, custom);
+        if (name[0] == u'P') {
+            ASSERT_EQ(custom.properties.GetCount(), 1u);
+            EXPECT_STREQ(custom.properties[0]->name, "Where");
+            EXPECT_STREQ(reinterpret_cast<const char*>(custom.properties[0]->value.GetData()), "inside");
+        } else {
+            // Without that storage, the root's own set.
+            ASSERT_EQ(custom.properties.GetCount(), 1u);
+            EXPECT_STREQ(custom.properties[0]->name, "AtRoot");
+            EXPECT_EQ(custom.properties[0]->value.GetInt16(), 5);
+        }
+    }
+}
+
+// What olefile's get_metadata() reads of the texts and times equals what the
+// summary holds. Skipped where Debian's python3 with olefile is not installed.
+TEST(OcSummary, TextsAndTimesEqualOlefilesMetadata) {
+    if (std::system("/usr/bin/python3 -c 'import olefile' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "olefile under /usr/bin/python3 is not installed";
+    const char* files[] = {"fixtures/word/word_kitchen_sink.doc", "fixtures/sheet/sheet_formulas.xls",
+                           "fixtures/sheet/sheet_numfmt.gnumeric.xls", "fixtures/slides/slides_deck.ppt"};
+    for (const char* path : files) {
+        SCOPED_TRACE(path);
+        std::string script = std::string(LUMORA_SOURCE_DIR) + "/tests/base/cfb/olefile_propsets.py";
+        FILE* p = popen(("/usr/bin/python3 '" + script + "' '" + path + "'").c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::set<std::string> peer;
+        char line[4096];
+        while (std::fgets(line, sizeof line, p)) {
+            std::string l(line);
+            if (!l.empty() && l.back() == '\n') l.pop_back();
+            peer.insert(l);
+        }
+        ASSERT_EQ(pclose(p), 0);
+
+        OcSummary s;
+        {
+            Doc d(path, "rb");
+            OcReadSummary(d.root, nullptr, s);
+        }
+        auto hex = [](const OcText& t) {
+            std::string out = "x:";
+            char two[3];
+            for (uint32_t i = 0; i < t.length; ++i) {
+                std::snprintf(two, sizeof two, "%02x", t.data[i]);
+                out += two;
+            }
+            return out;
+        };
+        const struct {
+            const char* key;
+            const OcText* text;
+        } texts[] = {{"S 2 ", &s.title},       {"S 3 ", &s.subject},  {"S 4 ", &s.author},  {"S 5 ", &s.keywords},
+                     {"S 6 ", &s.comments},    {"S 7 ", &s.templateName}, {"S 8 ", &s.lastAuthor},
+                     {"S 9 ", &s.revNum},      {"S 18 ", &s.appName}, {"D 2 ", &s.category}, {"D 3 ", &s.presFormat},
+                     {"D 14 ", &s.manager},    {"D 15 ", &s.company}};
+        for (const auto& t : texts) {
+            // olefile reports a stored empty string as x: and an absent one not at all.
+            if (t.text->length == 0) continue;
+            EXPECT_TRUE(peer.count(t.key + hex(*t.text))) << t.key << hex(*t.text);
+        }
+        const struct {
+            const char* key;
+            const ChFileTime* time;
+        } times[] = {{"S 12 ", &s.created}, {"S 13 ", &s.lastSaved}};
+        for (const auto& t : times) {
+            if (Value(*t.time) == 0) continue;
+            const int64_t seconds = int64_t(Value(*t.time) / 10000000) - 11644473600LL;
+            EXPECT_TRUE(peer.count(t.key + ("t:" + std::to_string(seconds)))) << t.key << seconds;
+        }
+    }
 }
 
 }  // namespace
