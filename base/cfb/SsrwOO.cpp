@@ -145,8 +145,8 @@ void SsrwOOStorageStream::Decrypt(uint8_t* bytes, uint32_t n, uint32_t positionA
     m_decrypt.AfterRead(bytes, n, positionAfter);
 }
 
-void SsrwOOStorageStream::SetDecryptionKey(const uint8_t* key, int mode, bool variant) {
-    m_decrypt.SetKey(key, mode, variant ? 1 : 0);
+void SsrwOOStorageStream::SetDecryptionKey(const uint8_t* key, int mode, uint32_t variant) {
+    m_decrypt.SetKey(key, mode, variant);
 }
 
 void SsrwOOStorageStream::SetDecryptionRange(uint32_t start, uint32_t end, uint32_t headerSize) {

@@ -59,7 +59,7 @@ public:
     virtual void SetClassId(const SsrwClsid& clsid) = 0;
     virtual SsrwOOStatInfo* GetStat() = 0;
     virtual uint32_t Remaining() = 0;
-    virtual void SetDecryptionKey(const uint8_t* key, int mode, bool variant) {}
+    virtual void SetDecryptionKey(const uint8_t* key, int mode, uint32_t variant) {}
     virtual void SetDecryptionRange(uint32_t start, uint32_t end, uint32_t headerSize) {}
     virtual void Write(const void* buffer, uint32_t& count) = 0;
     virtual void WriteUInt8(uint8_t value) = 0;
@@ -152,7 +152,7 @@ public:
     void WriteDouble(uint64_t bits) override;
     void WriteWChar(char16_t value) override;
     void WriteWString(const char16_t* units, uint32_t& count) override;
-    void SetDecryptionKey(const uint8_t* key, int mode, bool variant) override;
+    void SetDecryptionKey(const uint8_t* key, int mode, uint32_t variant) override;
     void SetDecryptionRange(uint32_t start, uint32_t end, uint32_t headerSize) override;
 
 private:

@@ -343,6 +343,47 @@ TEST(DecryptPeer, WholeStreamsMatchTheThirdPartyDecryptor) {
     }
 }
 
+// The stream decrypts by itself once given the key: RC4 with MD5 keys and with
+// SHA-1 keys (the variant 0x8004 must reach the block-key derivation whole).
+TEST(DecryptPeer, StorageStreamsDecryptTheirOwnReads) {
+    struct Case {
+        const char* file;
+        const char* sha1;
+    } cases[] = {
+        {"enc_word_tables.doc", "7d0852d9405a244e82226dca116e0b3e185efa26"},
+        {"enc_capi_word_tables.doc", "3a88e49b69155161e9583a1add0cce7fd3e32a38"},
+    };
+    InstallDefaultFileOps();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        KeyInfo key;
+        ASSERT_TRUE(DeriveKey(c.file, key));
+        void* h = FileOps_fopen((std::string("fixtures/encrypted/") + c.file).c_str(), "rb");
+        ASSERT_NE(h, nullptr);
+        SsrwOORootStorage root;
+        root.Open(h, SSRW_READ);
+        {
+            std::unique_ptr<SsrwOOStorageStream> s(root.OpenStream("WordDocument"));
+            uint32_t size = std::unique_ptr<SsrwOOStatInfo>(s->GetStat())->GetSize();
+            s->SetDecryptionKey(key.key, SsrwDecryptState::kRc4Position, key.variant);
+            s->SetDecryptionRange(68, size, 0);
+            s->Seek(68, 0);
+            std::vector<uint8_t> plain;
+            while (plain.size() < size - 68) {
+                uint32_t n = std::min<uint32_t>(777, size - 68 - uint32_t(plain.size()));
+                size_t at = plain.size();
+                plain.resize(at + n);
+                s->Read(plain.data() + at, n);
+                ASSERT_GT(n, 0u);
+                plain.resize(at + n);
+            }
+            EXPECT_EQ(Sha1Hex(plain.data(), plain.size()), c.sha1);
+        }
+        root.Close(false);
+        FileOps_fclose(h);
+    }
+}
+
 TEST(DecryptPeer, WrongKeyGivesOtherBytes) {
     InstallDefaultFileOps();
     KeyInfo key;

@@ -182,7 +182,7 @@ TEST(SsrwOO, DecryptingReadsMatchOnePassOverTheStream) {
             whole.AfterRead(expected.data(), size, size);
         }
         std::unique_ptr<SsrwOOStorageStream> s(root.OpenStream("1Table"));
-        s->SetDecryptionKey(key, mode, false);
+        s->SetDecryptionKey(key, mode, 0);
         s->SetDecryptionRange(100, size, 0);
         s->Seek(98, 0);
         EXPECT_EQ(s->ReadUInt16(), ChReadUInt16LE(expected.data() + 98)) << mode;  // straddles the range start
