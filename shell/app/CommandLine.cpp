@@ -7,7 +7,9 @@
 #include <ostream>
 
 #include "base/cfb/CfbListing.h"
+#include "base/core/CsException.h"
 #include "common/LM_FileOperations/LM_FileOperations.h"
+#include "ooxml/package/PackageListing.h"
 #include "shell/app/FileKind.h"
 
 namespace lumora::app {
@@ -23,6 +25,9 @@ const char* const kUsage =
     "  open --streams FILE\n"
     "                   list the storages and streams of a compound file (path,\n"
     "                   type, size) and say whether it is password-protected\n"
+    "  open --parts FILE\n"
+    "                   list the parts of a docx/xlsx/pptx package with their\n"
+    "                   content types and sizes, then its package relationships\n"
     "  --help, help     show this text\n";
 
 struct FileCloser {
@@ -77,12 +82,36 @@ int ListStreams(const std::string& path, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+const char* PackageError(int32_t code) {
+    switch (code) {
+        case 27648: return "it is not a readable zip package";
+        case 1: return "a package part is not well-formed XML";
+        default: return "the package cannot be read";
+    }
+}
+
+// The parts of a zip package with their content types, then its relationships.
+int ListParts(const std::string& path, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<void, FileCloser> file(FileOps_fopen(path.c_str(), "rb"));
+    if (!file) {
+        err << "lumora: cannot open '" << path << "': the file cannot be read\n";
+        return 1;
+    }
+    try {
+        out << VRN::OfficeOpenXML::FormatPackageListing(VRN::OfficeOpenXML::ListPackage(file.get()));
+    } catch (const CsException& e) {
+        err << "lumora: cannot read '" << path << "': " << PackageError(e.code) << " (code " << e.code << ")\n";
+        return 1;
+    }
+    return 0;
+}
+
 int Open(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string path;
-    bool streams = false;
+    bool streams = false, parts = false;
     for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--streams") {
-            streams = true;
+        if (args[i] == "--streams" || args[i] == "--parts") {
+            (args[i] == "--streams" ? streams : parts) = true;
             continue;
         }
         if (!args[i].empty() && args[i][0] == '-' && args[i] != "-") {
@@ -124,6 +153,13 @@ int Open(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             return 1;
         }
         return ListStreams(path, out, err);
+    }
+    if (parts) {
+        if (kind != FileKind::ZipPackage) {
+            err << "lumora: cannot list parts of '" << path << "': it is not a zip package\n";
+            return 1;
+        }
+        return ListParts(path, out, err);
     }
     return 0;
 }

@@ -122,3 +122,28 @@ TEST(OpenStreams, DamagedAndOtherFilesGetOneLineErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OpenParts, ListsPartsWithContentTypesAndPackageRelationships) {
+    Outcome r = Lumora({"open", "--parts", "fixtures/word/word_styles.docx"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line :
+         {"word/document.xml\tapplication/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\t7573\n",
+          "[Content_Types].xml\tapplication/xml\t1763\n",
+          "rel\trId3\thttp://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\t"
+          "word/document.xml\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
+TEST(OpenParts, BrokenPackagesAndOtherFilesGetOneLineErrors) {
+    for (const char* file : {"fixtures/malformed/bad_truncated_60pct.docx", "fixtures/word/word_styles.doc",
+                             "fixtures/malformed/bad_not_zip.docx"}) {
+        Outcome r = Lumora({"open", "--parts", file});
+        EXPECT_EQ(r.status, 1) << file;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
