@@ -186,8 +186,12 @@ TEST(PropSetFormat, EveryTruncationReadsWithoutFault) {
             EXPECT_EQ(r, SSRW_END_OF_STREAM) << n;
         for (uint32_t i = 0; i < s.count; ++i) {
             const SsrwPropVariant& v = s.props[i].value;
-            if (v.type == SSRW_VT_LPSTR) EXPECT_EQ(Text(v), "Me");
-            if (v.type == SSRW_VT_BLOB) EXPECT_EQ(Text(v), "12345");
+            if (v.type == SSRW_VT_LPSTR) {
+                EXPECT_EQ(Text(v), "Me");
+            }
+            if (v.type == SSRW_VT_BLOB) {
+                EXPECT_EQ(Text(v), "12345");
+            }
         }
     }
 }

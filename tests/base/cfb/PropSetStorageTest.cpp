@@ -330,9 +330,10 @@ TEST(PropSetStorage, UntouchedUserDefinedSectionIsKeptThroughASave) {
         EXPECT_EQ(user.props[i].id, userBefore.props[i].id);
         EXPECT_EQ(user.props[i].value.type, userBefore.props[i].value.type);
         ASSERT_EQ(user.props[i].value.size, userBefore.props[i].value.size);
-        if (user.props[i].value.size)
+        if (user.props[i].value.size) {
             EXPECT_EQ(std::memcmp(user.props[i].value.bytes, userBefore.props[i].value.bytes, user.props[i].value.size),
                       0);
+        }
     }
     bool company = false;
     for (uint32_t i = 0; i < document.count; ++i)

@@ -123,10 +123,14 @@ TEST(OcSummaryFaults, EveryFailingCallOfALoadIsReported) {
                 EXPECT_EQ(custom.properties.GetCount(), 2u);
                 break;
             }
-            if (code == 0) EXPECT_EQ(custom.properties.GetCount(), 2u) << "mask " << mask << " call " << n;
+            if (code == 0) {
+                EXPECT_EQ(custom.properties.GetCount(), 2u) << "mask " << mask << " call " << n;
+            }
         }
         EXPECT_LT(n, 5000u);
-        if (mask != Fault::OpWrite) EXPECT_GT(n, 1u) << "mask " << mask;
+        if (mask != Fault::OpWrite) {
+            EXPECT_GT(n, 1u) << "mask " << mask;
+        }
     }
 }
 
