@@ -74,12 +74,17 @@ bool FileManager::replaceItem(const std::string& source, const std::string& dest
 
 bool FileManager::createDirectory(const std::string& path, bool withParents) {
     if (path.empty()) return false;
-    std::error_code ec;
-    if (withParents) {
-        fs::create_directories(fs::u8path(path), ec);
-        return !ec && kind(path) == ItemKind::Directory;
+    // Folders the engines make hold staged and decrypted document content:
+    // owner-only, whatever the process's umask.
+    if (!withParents) return ::mkdir(path.c_str(), 0700) == 0;
+    std::string partial;
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            partial = path.substr(0, i);
+            if (kind(partial) == ItemKind::None && ::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        }
     }
-    return ::mkdir(path.c_str(), 0777) == 0;
+    return kind(path) == ItemKind::Directory;
 }
 
 std::string FileManager::makeTemporaryFile(const std::string& folder, const std::string& prefix) {

@@ -28,6 +28,7 @@ bool moveItem(const std::string& source, const std::string& destination);
 // Renames source over destination in one step (same file system).
 bool replaceItem(const std::string& source, const std::string& destination);
 bool createDirectory(const std::string& path, bool withParents);
+// Folders are created readable and writable by their owner only.
 // Creates a new empty file, readable and writable by its owner only, with a
 // unique name starting with prefix in folder; answers its path, or "" on failure.
 std::string makeTemporaryFile(const std::string& folder, const std::string& prefix);

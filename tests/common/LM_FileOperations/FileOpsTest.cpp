@@ -188,6 +188,12 @@ TEST_F(FileOpsTest, FilesAndFoldersAreToldApart) {
     EXPECT_FALSE(FileOps_CreateFolder(L(d), false));
     EXPECT_TRUE(FileOps_CreateFolder(L(d), true));
     EXPECT_TRUE(FileOps_FolderExists(L(d)));
+    for (const std::string& made : {m_dir / "d", d}) {
+        struct stat st;
+        ASSERT_EQ(stat(made.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700) << made;  // staged content stays private
+    }
+    EXPECT_TRUE(FileOps_CreateFolder(L(d), true));  // already there
     EXPECT_FALSE(FileOps_FileExists(L(d)));
     EXPECT_FALSE(FileOps_DeleteFile(L(d)));
     EXPECT_FALSE(FileOps_DeleteFolder(L(f)));
