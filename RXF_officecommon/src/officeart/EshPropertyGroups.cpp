@@ -84,6 +84,11 @@ void EshShapeProperties::ClearBlackWhiteAndBorders() {
         RemoveValue(false, id);
 }
 
+void EshShapeDefaultsPropertiesImpl::ClearBlackWhiteAndBorders() {
+    for (unsigned long id : {0x0304ul, 0x0305ul, 0x0306ul, 0x039Bul, 0x039Cul, 0x039Dul, 0x039Eul})
+        RemoveValue(false, id);
+}
+
 EshTableFlags EshGroupProperties::GetTableProperties() const {
     const uint32_t w = GetWord(true, 0x039F);
     EshTableFlags f;

@@ -235,6 +235,7 @@ public:
     virtual bool HasBorderRightColor() const = 0;
     virtual EshColor& GetBorderRightColor() const = 0;
     virtual void SetBorderRightColor(const EshColor& value) = 0;
+    virtual void ClearBlackWhiteAndBorders() = 0;
 };
 
 class EshShapeProperties : public EshContentProperties, public EshShapeDefaultsProperties {
@@ -252,7 +253,7 @@ public:
     int16_t GetShapeType() const { return GetContent()->shape.GetInstance(); }
     void SetShapeType(int32_t type) { GetContent()->shape.SetInstance(static_cast<uint16_t>(type)); }
     uint8_t GetHaveShapeType() const { return GetContent()->shape.fHaveSpt; }
-    void ClearBlackWhiteAndBorders();
+    void ClearBlackWhiteAndBorders() override;
 };
 
 // The three flags of a table group shape.
@@ -292,6 +293,16 @@ public:
 #define ESH_ACCESSORS_EshBackgroundPropertiesImpl
 #include "RXF_officecommon/src/officeart/EshPropertyGroupAccessors.inc"
 #undef ESH_ACCESSORS_EshBackgroundPropertiesImpl
+};
+
+// The drawing group's default black-and-white modes and border colours.
+class EshShapeDefaultsPropertiesImpl : public EshBackgroundPropertiesImpl, public EshShapeDefaultsProperties {
+public:
+    explicit EshShapeDefaultsPropertiesImpl(EshContentRecordSet* content) : EshBackgroundPropertiesImpl(content) {}
+#define ESH_ACCESSORS_EshShapeDefaultsPropertiesImpl
+#include "RXF_officecommon/src/officeart/EshPropertyGroupAccessors.inc"
+#undef ESH_ACCESSORS_EshShapeDefaultsPropertiesImpl
+    void ClearBlackWhiteAndBorders() override;
 };
 
 // A property set that a geometry is gathered into, identifier by identifier.
