@@ -216,8 +216,11 @@ SsrwResult SsrwFile::FindChild(uint32_t storage, const wchar_t* name, uint32_t* 
         }
         cur = c > 0 ? dir[cur].left : dir[cur].right;
     }
-    // Trees sorted another way (or damaged) still find their entries by a full scan.
-    for (uint32_t i = 0; i < dir.size(); ++i) {
+    // Trees sorted another way (or damaged) still find their entries by a scan
+    // of every entry in this storage's tree, never of another storage's.
+    std::vector<uint32_t> children;
+    if (ChildrenOf(storage, &children) != SSRW_OK) return SSRW_NOT_FOUND;
+    for (uint32_t i : children) {
         if (CompareNames(dir[i].name, name) == 0) {
             *out = i;
             return SSRW_OK;

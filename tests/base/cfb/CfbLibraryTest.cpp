@@ -632,9 +632,10 @@ TEST(CfbLayout, FourKibibyteSectorsMakeAVersionFourFile) {
     EXPECT_EQ(back, tree);
 }
 
-TEST(CfbDirectory, ScanFallbackNeverReopensAnAncestor) {
+TEST(CfbDirectory, ScanFallbackStaysInsideItsStorage) {
     // root/A/B holds "Z" and "A"; the inner "A" is moved to the wrong side of "Z",
-    // so descent misses it and the scan finds the outer "A", which is open above.
+    // so descent misses it: the scan must find the inner "A", not the outer one
+    // (which is open above and belongs to another storage).
     std::string path = TempPath("ancestor.cfb");
     {
         Created c(path);
@@ -665,7 +666,28 @@ TEST(CfbDirectory, ScanFallbackNeverReopensAnAncestor) {
     SsrwStorage *a = nullptr, *b = nullptr, *again = nullptr;
     ASSERT_EQ(SsrwOpenStorage(o.root, L"A", &a), 0);
     ASSERT_EQ(SsrwOpenStorage(a, L"B", &b), 0);
-    EXPECT_EQ(SsrwOpenStorage(b, L"A", &again), SSRW_BAD_DIRECTORY);
+    ASSERT_EQ(SsrwOpenStorage(b, L"A", &again), 0);
+    EXPECT_EQ(again->entry, inner);
     std::vector<CfbEntryInfo> entries;
-    EXPECT_EQ(CfbListEntries(o.file, &entries), SSRW_BAD_DIRECTORY);
+    ASSERT_EQ(CfbListEntries(o.file, &entries), 0);
+    std::vector<std::string> paths;
+    for (const auto& e : entries) paths.push_back(e.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"", "A", "A/B", "A/B/Z", "A/B/A"}));
+}
+
+TEST(CfbDirectory, LookupNeverAnswersWithAnotherStoragesEntry) {
+    std::string path = TempPath("other.cfb");
+    {
+        Created c(path);
+        SsrwStorage* s = nullptr;
+        ASSERT_EQ(SsrwCreateStorage(c.root, L"S", &s), 0);
+        ASSERT_EQ(Put(s, L"\x05" L"DocumentSummaryInformation", {1, 2, 3}), 0);
+        ASSERT_EQ(Put(c.root, L"WordDocument", {4}), 0);
+        ASSERT_EQ(c.Close(), 0);
+    }
+    Opened o(path, SSRW_READ);
+    ASSERT_EQ(o.result, 0);
+    SsrwStream* st = nullptr;
+    EXPECT_EQ(SsrwOpenStream(o.root, L"\x05" L"DocumentSummaryInformation", &st), SSRW_NOT_FOUND);
+    EXPECT_EQ(SsrwOpenStream(o.root, L"WordDocument", &st), 0);
 }
