@@ -1,0 +1,42 @@
+// A stored formula: the BIFF8 parsed-expression token bytes and the extra bytes
+// some tokens carry (array constants, memory areas), as the file formats lay
+// them out. The workbook's formula pool owns each one.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace VRN::TL_Engine {
+
+class TCellFormula {
+public:
+    TCellFormula() = default;
+    TCellFormula(const std::vector<uint8_t>& tokens, const std::vector<uint8_t>& extra) : m_tokens(tokens), m_extra(extra) {}
+
+    // Tokens are the first tokenLength bytes, extra the rest up to totalLength;
+    // lengths that do not fit the bytes fail with 22541.
+    void Assign(const uint8_t* bytes, uint32_t tokenLength, uint32_t totalLength);
+    uint32_t GetTokenSize() const { return static_cast<uint32_t>(m_tokens.size()); }
+    uint32_t GetTotalSize() const { return static_cast<uint32_t>(m_tokens.size() + m_extra.size()); }
+    // Tokens then extra bytes; a capacity below the total size fails with 22541.
+    void Serialize(uint8_t* buffer, uint32_t capacity) const;
+
+    const std::vector<uint8_t>& Tokens() const { return m_tokens; }
+    const std::vector<uint8_t>& Extra() const { return m_extra; }
+    std::vector<uint8_t>& Tokens() { return m_tokens; }
+    std::vector<uint8_t>& Extra() { return m_extra; }
+
+    bool operator==(const TCellFormula& o) const { return m_tokens == o.m_tokens && m_extra == o.m_extra; }
+
+private:
+    std::vector<uint8_t> m_tokens;
+    std::vector<uint8_t> m_extra;
+};
+
+// Empties both buffers.
+inline void ClearFormulaRecord(TCellFormula& f) {
+    f.Tokens().clear();
+    f.Extra().clear();
+}
+
+}  // namespace VRN::TL_Engine
