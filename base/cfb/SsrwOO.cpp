@@ -1,6 +1,7 @@
 // The storage and stream classes: every nonzero library result becomes a thrown
 // CsException carrying that code; destructors close with errors ignored.
 #include "base/cfb/SsrwOO.h"
+#include "base/cfb/SsrwPropSetClasses.h"
 
 #include <algorithm>
 #include <cstring>
@@ -424,3 +425,17 @@ void SsrwOORootStorage::Close(bool ignoreErrors) {
     m_handle = nullptr;
     if (r && !ignoreErrors) throw CsException(r);
 }
+
+SsrwOOPropertySet* SsrwOOStorage::OpenPropertySet(const SsrwClsid& formatId) {
+    return SsrwOOOpenPropertySet(m_handle, formatId);
+}
+
+void SsrwOORootStorage::SetProperty(int set, uint32_t id, int kind, const void* bytes) {
+    SsrwOOSetProperty(*this, set, id, kind, bytes);
+}
+
+bool SsrwOORootStorage::GetProperty(int set, uint32_t id, int& kind, void*& bytes) {
+    return SsrwOOGetProperty(*this, set, id, kind, bytes);
+}
+
+void SsrwOORootStorage::FreePropertyValue(void*& bytes) { SsrwOOFreePropertyValue(bytes); }

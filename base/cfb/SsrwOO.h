@@ -164,6 +164,8 @@ private:
     SsrwDecryptState m_decrypt;
 };
 
+class SsrwOOPropertySet;
+
 class SsrwOOStorage {
 public:
     explicit SsrwOOStorage(SsrwStorage* handle) : m_handle(handle) {}
@@ -185,6 +187,9 @@ public:
     SsrwOOStatInfo* GetStat();
     void SetClass(const SsrwClsid& clsid);
     void Close(bool ignoreErrors);
+    // A property set of this storage, read on first use and written back when
+    // the storage closes; the caller deletes it.
+    SsrwOOPropertySet* OpenPropertySet(const SsrwClsid& formatId);
 
 protected:
     SsrwStorage* m_handle;
@@ -202,6 +207,14 @@ public:
     void Close(bool ignoreErrors);
     bool IsOpen() const { return m_file != nullptr; }
     SsrwFile* File() const { return m_file; }
+
+    // Single document properties of the root storage by set (1 summary, 2
+    // document summary, 3 user-defined) and id. GetProperty answers false and
+    // hands out nothing when the value is absent; FreePropertyValue frees what
+    // it handed out and clears the pointer.
+    void SetProperty(int set, uint32_t id, int kind, const void* bytes);
+    bool GetProperty(int set, uint32_t id, int& kind, void*& bytes);
+    static void FreePropertyValue(void*& bytes);
 
 private:
     SsrwFile* m_file = nullptr;

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CfbTestSupport.h"
 #include "PropSetTestSupport.h"
+#include "base/cfb/SsrwOO.h"
 #include "base/cfb/SsrwPropSet.h"
+#include "base/cfb/SsrwPropSetClasses.h"
+#include "common/LM_FileOperations/LM_FileOperations.h"
 
 using namespace cfbtest;
 using namespace propsettest;
@@ -387,6 +391,43 @@ TEST(PropSetStorage, DamagedSetGivesItsCodeAndNoFault) {
     EXPECT_EQ(SsrwGetProperty(f.file, 1, 2, &kind, &bytes), SSRW_PROP_TYPE);
     EXPECT_EQ(SsrwGetProperty(f.file, 2, 2, &kind, &bytes), SSRW_PROP_ABSENT);
     EXPECT_EQ(bytes, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The wrapper members reach the same single values as the library functions.
+TEST(PropSetStorage, RootStorageMembersSetGetAndFreeValues) {
+    InstallDefaultFileOps();
+    std::string path = TempPath("propset_members.doc");
+    {
+        void* h = FileOps_fopen(path.c_str(), "w+b");
+        ASSERT_NE(h, nullptr);
+        SsrwOORootStorage root;
+        root.Create(h);
+        root.SetProperty(1, 4, SSRW_KIND_STRING, "Ada");
+        root.Close(false);
+        FileOps_fclose(h);
+    }
+    void* h = FileOps_fopen(path.c_str(), "rb");
+    ASSERT_NE(h, nullptr);
+    SsrwOORootStorage root;
+    root.Open(h, SSRW_READ);
+    int kind = -1;
+    void* value = nullptr;
+    ASSERT_TRUE(root.GetProperty(1, 4, kind, value));
+    EXPECT_EQ(kind, SSRW_KIND_STRING);
+    EXPECT_STREQ(static_cast<const char*>(value), "Ada");
+    SsrwOORootStorage::FreePropertyValue(value);
+    EXPECT_EQ(value, nullptr);
+    EXPECT_FALSE(root.GetProperty(1, 5, kind, value));  // absent: nothing handed out
+    EXPECT_EQ(value, nullptr);
+    std::unique_ptr<SsrwOOPropertySet> set(root.OpenPropertySet(kSsrwSummaryInformation));
+    EXPECT_NE(set, nullptr);
+    set.reset();
+    root.Close(false);
+    FileOps_fclose(h);
 }
 
 }  // namespace
