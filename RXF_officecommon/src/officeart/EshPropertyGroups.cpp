@@ -100,15 +100,14 @@ EshTableFlags EshGroupProperties::GetTableProperties() const {
 
 CsRect<int32_t> EshGroupProperties::GetChildRect() const {
     if (!m_childRect) return CsRect<int32_t>(0, 0, 0, 0);
-    return CsRect<int32_t>(m_childRect->left, m_childRect->top, m_childRect->right, m_childRect->bottom);
+    const CsRect<long>& r = m_childRect->rect;
+    return CsRect<int32_t>(static_cast<int32_t>(r.left()), static_cast<int32_t>(r.top()), static_cast<int32_t>(r.right()),
+                           static_cast<int32_t>(r.bottom()));
 }
 
 void EshGroupProperties::SetChildRect(const CsRect<int32_t>& rect) {
     if (!m_childRect) throw CsException(CsError::MissingObject);
-    m_childRect->left = rect.left();
-    m_childRect->top = rect.top();
-    m_childRect->right = rect.right();
-    m_childRect->bottom = rect.bottom();
+    m_childRect->rect.Set(rect.left(), rect.top(), rect.right(), rect.bottom());
 }
 
 // --- geometry property set ---------------------------------------------------------

@@ -122,7 +122,7 @@ TEST(EshGroup, ChildRectangleStartsAtZero) {
     EXPECT_EQ(r.left(), 0);
     EXPECT_EQ(r.bottom(), 0);
     group.GetProperties().SetChildRect(CsRect<int32_t>(0, 0, 100, 50));
-    EXPECT_EQ(group.GetChildRectRecord()->right, 100);
+    EXPECT_EQ(group.GetChildRectRecord()->rect.right(), 100);
     EshContent& content = group;
     EXPECT_EQ(&content.GetProperties(), &group.GetProperties());
 }

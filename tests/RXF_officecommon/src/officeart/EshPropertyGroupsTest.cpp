@@ -200,7 +200,7 @@ TEST(EshPropertyGroups, ChildRectangleThroughTheGroupRecord) {
     EshSpgr spgr;
     group.SetChildRectRecord(&spgr);
     group.SetChildRect(CsRect<int32_t>(1, 2, 3, 4));
-    EXPECT_EQ(spgr.bottom, 4);
+    EXPECT_EQ(spgr.rect.bottom(), 4);
     EXPECT_EQ(group.GetChildRect().left(), 1);
 }
 
