@@ -82,9 +82,15 @@ struct TCellRangeEx {
 };
 
 // Cell key: row in bits 8-23, column in bits 0-7; compared as signed, row-major.
+// A position outside the grid gets kNoCellKey, which no sheet stores, so it
+// never aliases a cell inside.
+constexpr int32_t kNoCellKey = -1;
+inline bool IsInGrid(int32_t row, int32_t col) { return row >= 0 && row < kSheetRows && col >= 0 && col < kSheetColumns; }
 inline int32_t MakeCellKey(int32_t row, int32_t col) {
-    return static_cast<int32_t>(((static_cast<uint32_t>(row) & 0xFFFFu) << 8) | (static_cast<uint32_t>(col) & 0xFFu));
+    if (!IsInGrid(row, col)) return kNoCellKey;
+    return static_cast<int32_t>((static_cast<uint32_t>(row) << 8) | static_cast<uint32_t>(col));
 }
+inline bool IsValidCellKey(uint32_t key) { return key <= 0xFFFFFFu; }
 inline int32_t CellKeyRow(uint32_t key) { return static_cast<int32_t>((key & 0xFFFFFFu) >> 8); }
 inline int32_t CellKeyColumn(uint32_t key) { return static_cast<int32_t>(key & 0xFFu); }
 

@@ -48,6 +48,7 @@ bool CSpreadSheet::GetCell(TCellData& cell) {
 }
 
 void CSpreadSheet::SetCell(const TCellData& cell) {
+    if (!IsValidCellKey(cell.m_key)) return;  // a position outside the grid holds nothing
     if (cell.IsEmpty()) {
         RemoveCell(cell);
         return;

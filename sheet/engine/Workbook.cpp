@@ -78,6 +78,7 @@ int CWorkbook::GetSheetIndex(const ISpreadSheet* sheet) const {
 }
 
 int CWorkbook::GetFileOrderIndex(const ISpreadSheet* sheet) const {
+    if (!sheet) return -1;
     for (size_t i = 0; i < m_fileOrder.size(); ++i)
         if (m_fileOrder[i] == sheet) return static_cast<int>(i);
     return -1;
@@ -140,7 +141,8 @@ void CWorkbook::MoveSheet(int from, int to) {
 void CWorkbook::DeleteSheet(int position) {
     ISpreadSheet* sheet = GetSheet(position);
     m_sheets.erase(m_sheets.begin() + position);
-    m_fileOrder.erase(std::remove(m_fileOrder.begin(), m_fileOrder.end(), sheet), m_fileOrder.end());
+    // The file positions of the other sheets stay; the deleted one's slot names nothing.
+    std::replace(m_fileOrder.begin(), m_fileOrder.end(), sheet, static_cast<ISpreadSheet*>(nullptr));
     delete sheet;
     LinkSheetRemoved(position);
 }

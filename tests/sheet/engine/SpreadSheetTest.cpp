@@ -165,3 +165,21 @@ TEST(SpreadSheet, ChartsMadeOnceAndResetKeepsName) {
     EXPECT_EQ(s->GetRowLimit(), 100);
     EXPECT_TRUE(s->GetName() == CsString("S"));
 }
+
+TEST(SpreadSheet, OutOfGridPositionsNeverAliasCells) {
+    auto s = NewSheet();
+    s->SetCell(Number(4464, 0, 1));  // 70000 would wrap to this row in 16 bits
+    s->SetCell(Number(70000, 0, 2));
+    s->SetCell(Number(0, 300, 3));
+    s->SetCell(Number(-1, -1, 4));
+    EXPECT_EQ(s->GetCellCount(), 1u);
+    TCellData probe(4464, 0);
+    ASSERT_TRUE(s->GetCell(probe));
+    EXPECT_EQ(probe.m_value.m_dNumber, 1);
+    EXPECT_TRUE(s->IsCellEmpty(70000, 0));
+    TCellData outside(70000, 0);
+    EXPECT_FALSE(s->GetCell(outside));
+    s->RemoveCell(outside);
+    EXPECT_EQ(s->GetCellCount(), 1u);
+    EXPECT_EQ(s->GetUsedRowCount(), 4465);
+}
