@@ -333,6 +333,8 @@ class Gen:
                 ops.append((f"i{it.type}_Generator* {self.spell(t, 'child-getter', it.name)}()", "{ return nullptr; }"))
             elif it.kind == "any":
                 ops.append((f"AnyGenerator* {self.spell(t, 'any-getter', '')}()", "{ return nullptr; }"))
+            elif it.kind == "text" and "getter" in it.opts:
+                ops.append((f"VRN::OptionalImpl<lmstring> {it.opts['getter']}()", "{ return {}; }"))
         return ops
 
     def type_header(self, t):
@@ -480,7 +482,7 @@ class Gen:
                 for it in its:
                     conv = self.value(it.value)[1]
                     call = f'builder->{self.spell(t, "attr-setter", it.name)}({conv}::FromString(a.second));'
-                    if "ns" in it.opts:
+                    if "ns" in it.opts and "any-namespace" not in it.flags:
                         out.append(f"                if (a.first.ns == {hx(self.ns_hash(it.opts['ns']))}) {call}")
                     else:
                         out.append(f"                {call}")
@@ -674,6 +676,16 @@ class Gen:
                 out.append(f"    {loop} (i{it.type}_Generator* child = typed->{self.spell(t, 'child-getter', it.name)}()) {{")
                 self.emit_child_write(it, cp, "child", "this", "p", "l", "output", "        ")
                 out.append("    }")
+            elif it.kind == "text" and "getter" in it.opts:
+                # The text goes inside this element's own tags: a nameless leaf
+                # under this writer opens the start tag and writes the characters.
+                out.append("    {")
+                out.append(f"        VRN::OptionalImpl<lmstring> value = typed->{it.opts['getter']}();")
+                out.append("        if (value.IsSet()) {")
+                out.append("            TextOnlyLeaf_Writer<lmstring, DescriptorConverter<const lmstring&>> text(this, p, l, value.Value());")
+                out.append("            text.WriteTo(output, 0, 0);")
+                out.append("        }")
+                out.append("    }")
             elif it.kind == "any":
                 loop = "while" if "repeated" in it.flags else "if"
                 out.append(f"    {loop} (AnyGenerator* any = typed->{self.spell(t, 'any-getter', '')}()) {{")
@@ -691,6 +703,7 @@ class Gen:
                 if it.opts.get("choice") != ch or it.kind != "child" or self.readonly(it.type):
                     continue
                 cls = f"{ch}_{it.name}"
+                self.need(it.name)
                 cp = self.prefix_hash(self.elem_ns(t, it))
                 out.append(f"{cls}::~{cls}() {{ delete generator; }}")
                 out.append("")

@@ -36,7 +36,6 @@ using RelationshipsWriter =
     TopLevelWriter<RL::iCT_Relationships_Generator, RL::CT_Relationships_Writer, 0u, kRelationshipsHash>;
 
 void ParseInto(ParsingState* root, const std::shared_ptr<VRN::InputStream>& input) {
-    VRN::Package::Names();  // the vocabulary's names are known before any event
     XmlBaseParser parser(root);
     parser.SetInput(input);
     parser.Parse();
@@ -77,14 +76,12 @@ void MsXmlArchive::WriteContentTypes() {
 }
 
 void MsXmlArchive::WriteTypesPart(const lmstring& partName, CT_Types_Generator* generator) {
-    VRN::Package::Names();
     TypesWriter root(generator);
     XmlBaseWriter writer(partName, this);
     writer.Write(root);
 }
 
 void MsXmlArchive::WriteRelationshipsPart(const lmstring& partName, CT_Relationships_Generator* generator) {
-    VRN::Package::Names();
     RelationshipsWriter root(generator);
     XmlBaseWriter writer(partName, this);
     writer.Write(root);

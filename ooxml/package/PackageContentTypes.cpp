@@ -64,8 +64,8 @@ class CT_Default_Generator : public iCT_Default_Generator {
 public:
     CT_Default_Generator(const lmstring& ct, const lmstring& ext)
         : iCT_Default_Generator(&OpcRelationshipList::Empty()), contentType(ct), extension(ext) {}
-    VRN::Package::OptionalImpl<lmstring> Get_ContentType_Attribute() override { return contentType; }
-    VRN::Package::OptionalImpl<lmstring> Get_Extension_Attribute() override { return extension; }
+    VRN::OptionalImpl<lmstring> Get_ContentType_Attribute() override { return contentType; }
+    VRN::OptionalImpl<lmstring> Get_Extension_Attribute() override { return extension; }
 
 private:
     lmstring contentType;
@@ -76,8 +76,8 @@ class CT_Override_Generator : public iCT_Override_Generator {
 public:
     CT_Override_Generator(const lmstring& ct, const lmstring& name)
         : iCT_Override_Generator(&OpcRelationshipList::Empty()), contentType(ct), partName(name) {}
-    VRN::Package::OptionalImpl<lmstring> Get_ContentType_Attribute() override { return contentType; }
-    VRN::Package::OptionalImpl<lmstring> Get_PartName_Attribute() override { return partName; }
+    VRN::OptionalImpl<lmstring> Get_ContentType_Attribute() override { return contentType; }
+    VRN::OptionalImpl<lmstring> Get_PartName_Attribute() override { return partName; }
 
 private:
     lmstring contentType;

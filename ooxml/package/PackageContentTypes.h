@@ -6,7 +6,7 @@
 #include <map>
 
 #include "base/core/lmstring.h"
-#include "ooxml/package/PackageSchemaBindings.h"
+#include "ooxml/schema/package_content_types/OxContentTypes.h"
 
 namespace VRN::OOXml::Rels {
 

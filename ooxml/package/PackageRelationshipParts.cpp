@@ -36,7 +36,7 @@ void CT_Relationship_Builder::set_Type_Attribute(const lmstring& value) {
 void CT_Relationship_Builder::AttributesDone() {
     Validate();
     lmstring t = target;
-    bool external = targetMode == ST_TargetMode::External;
+    bool external = targetMode == ST_TargetMode::ST_TargetMode_External;
     if (!external) {
         const lmstring& base = list->BasePath();
         if (!base.empty() && (t.empty() || t[0] != u'/')) t = base + t;
@@ -51,8 +51,8 @@ VRN::Package::Relationships::iCT_Relationship_Generator* CT_Relationships_Genera
     return record ? new CT_Relationship_Generator(list, record) : nullptr;
 }
 
-VRN::Package::OptionalImpl<ST_TargetMode::Values> CT_Relationship_Generator::Get_TargetMode_Attribute() {
-    if (record->External == 1) return ST_TargetMode::External;
+VRN::OptionalImpl<ST_TargetMode::Values> CT_Relationship_Generator::Get_TargetMode_Attribute() {
+    if (record->External == 1) return ST_TargetMode::ST_TargetMode_External;
     return {};
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "ooxml/package/PackageRelationshipList.h"
-#include "ooxml/package/PackageSchemaBindings.h"
+#include "ooxml/schema/package_relationships/OxRelationships.h"
 #include "ooxml/package/PackageValidate.h"
 
 namespace VRN::OOXml::Rels {
@@ -57,7 +57,7 @@ private:
     lmstring type;
     lmstring target;
     VRN::Package::Relationships::ST_TargetMode::Values targetMode =
-        VRN::Package::Relationships::ST_TargetMode::Internal;
+        VRN::Package::Relationships::ST_TargetMode::ST_TargetMode_Internal;
 };
 
 class CT_Relationships_Generator : public VRN::Package::Relationships::iCT_Relationships_Generator {
@@ -76,12 +76,12 @@ public:
     CT_Relationship_Generator(MsoxRelationshipList* list, const MsoxRelationship* record)
         : iCT_Relationship_Generator(list), list(list), record(record) {}
 
-    VRN::Package::OptionalImpl<lmstring> Get_Id_Attribute() override { return record->Id; }
-    VRN::Package::OptionalImpl<lmstring> Get_Target_Attribute() override { return record->Target; }
-    VRN::Package::OptionalImpl<VRN::Package::Relationships::ST_TargetMode::Values> Get_TargetMode_Attribute()
+    VRN::OptionalImpl<lmstring> Get_Id_Attribute() override { return record->Id; }
+    VRN::OptionalImpl<lmstring> Get_Target_Attribute() override { return record->Target; }
+    VRN::OptionalImpl<VRN::Package::Relationships::ST_TargetMode::Values> Get_TargetMode_Attribute()
         override;
-    VRN::Package::OptionalImpl<lmstring> Get_Type_Attribute() override { return record->Type; }
-    VRN::Package::OptionalImpl<lmstring> Get_Text() override { return {}; }
+    VRN::OptionalImpl<lmstring> Get_Type_Attribute() override { return record->Type; }
+    VRN::OptionalImpl<lmstring> Get_Text() override { return {}; }
 
 private:
     MsoxRelationshipList* list;

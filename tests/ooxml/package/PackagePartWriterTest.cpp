@@ -61,13 +61,13 @@ struct CountingRelationships : RL::iCT_Relationships_Generator {
     CountingRelationships(int* deleted, int children) : deleted(deleted), left(children) {}
     ~CountingRelationships() override { ++*deleted; }
     struct Child : RL::iCT_Relationship_Generator {
-        VRN::Package::OptionalImpl<lmstring> Get_Id_Attribute() override { return lmstring(u"r<1>"); }
-        VRN::Package::OptionalImpl<lmstring> Get_Target_Attribute() override { return lmstring(u"a\"b"); }
-        VRN::Package::OptionalImpl<RL::ST_TargetMode::Values> Get_TargetMode_Attribute() override {
+        VRN::OptionalImpl<lmstring> Get_Id_Attribute() override { return lmstring(u"r<1>"); }
+        VRN::OptionalImpl<lmstring> Get_Target_Attribute() override { return lmstring(u"a\"b"); }
+        VRN::OptionalImpl<RL::ST_TargetMode::Values> Get_TargetMode_Attribute() override {
             return {};
         }
-        VRN::Package::OptionalImpl<lmstring> Get_Type_Attribute() override { return lmstring(u"t"); }
-        VRN::Package::OptionalImpl<lmstring> Get_Text() override { return lmstring(u"x<y"); }
+        VRN::OptionalImpl<lmstring> Get_Type_Attribute() override { return lmstring(u"t"); }
+        VRN::OptionalImpl<lmstring> Get_Text() override { return lmstring(u"x<y"); }
     };
     RL::iCT_Relationship_Generator* Get_Relationship_Generator() override { return left-- > 0 ? new Child : nullptr; }
     int* deleted;
@@ -85,7 +85,6 @@ TEST_F(PartWriterTest, TopLevelWriterOwnsItsGeneratorUntilWriting) {
     Handle file(docx);
     MsXmlArchive archive;
     OpenCopy(archive, file);
-    VRN::Package::Names();
     {
         RelsTop top(new CountingRelationships(&deleted, 1));
         XmlBaseWriter writer(u"x/_rels/a.rels", &archive);
@@ -129,7 +128,6 @@ struct RecordingRelationships : RL::iCT_Relationships_Builder {
 using RelsRoot = TopLevelState<RL::iCT_Relationships_Builder, RL::CT_Relationships_State, 3597657676u, 3320994568u>;
 
 TEST_F(PartWriterTest, TopLevelStateTakesOnlyTheExpectedRoot) {
-    VRN::Package::Names();
     struct Case {
         const char* xml;
         int begun;
