@@ -42,7 +42,9 @@ TEST(XlRk, RkToDoubleDecodesAllFourForms) {
     EXPECT_EQ(RkToDouble(7), 0.01);
     // Whatever DoubleToRk packs comes back exactly.
     for (double x : {1.23, 0.0125, 12345.67, 123456789.0, -3.0, 0.5, 1e300}) {
-        if (DoubleToRk(x) != 1) EXPECT_EQ(RkToDouble(DoubleToRk(x)), x) << x;
+        if (DoubleToRk(x) != 1) {
+            EXPECT_EQ(RkToDouble(DoubleToRk(x)), x) << x;
+        }
     }
 }
 
