@@ -6,7 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "RXF_officecommon/src/officeart/EshObjectFactory.h"
 #include "RXF_officecommon/src/officeart/EshOpt.h"
+#include "RXF_officecommon/src/officeart/EshParser/EshParserVisitor.h"
+#include "RXF_officecommon/src/officeart/EshRecordWriterVisitor.h"
+#include <set>
 #include "EshTestStream.h"
 #include "base/cfb/SsrwOO.h"
 #include "common/LM_FileOperations/LM_FileOperations.h"
@@ -118,4 +122,57 @@ TEST(EshOptDocument, WordDrawingTablesWriteBackUnchanged) {
     }
     EXPECT_GE(tables, 9);
     EXPECT_GE(withGeometry, 1);
+}
+
+// Every other record of the same drawings: read through the parser visitor into
+// the factory's object and written back by the record writer, byte for byte.
+TEST(EshOptDocument, WordDrawingRecordsWriteBackUnchanged) {
+    const std::vector<uint8_t> records = DrawingRecords("fixtures/word/word_drawing.doc");
+    ASSERT_FALSE(records.empty());
+    EshTestStream in(records);
+    EshObjectFactory factory;
+    factory.SetCreateGenericAtoms(true);
+    EshParserVisitor parser(*in, &factory);
+    std::set<uint16_t> types;
+    std::vector<Range> pending = {{0, static_cast<uint32_t>(records.size()), true}};
+    while (!pending.empty()) {
+        Range r = pending.back();
+        pending.pop_back();
+        uint32_t pos = r.start;
+        while (pos + 8 <= r.end) {
+            EshHeader h;
+            parser.ReadHeader(h, pos);
+            if (!IsEsherRecordType(h.type)) {
+                ++pos;
+                continue;
+            }
+            std::unique_ptr<EshObject> object(factory.Create(h.type, h.version));
+            auto* record = dynamic_cast<EshRecord*>(object.get());
+            ASSERT_NE(record, nullptr) << std::hex << h.type;
+            record->SetHeader(h);
+            ASSERT_TRUE(record->Accept(parser));
+            EXPECT_EQ(in->Tell(), h.RecordEnd()) << std::hex << h.type << " at " << std::dec << pos;
+            if (h.version == 15) {
+                pending.push_back({pos + 8, static_cast<uint32_t>(h.RecordEnd()), false});
+                uint64_t child = pos + 8;
+                for (uint32_t i = 0; i < record->GetChildCount(); ++i) {
+                    EXPECT_EQ(record->GetChildHeader(i)->position, child);
+                    child += record->GetChildHeader(i)->length + 8ull;
+                }
+                EXPECT_EQ(child, h.RecordEnd());
+            } else if (h.type != 0xF00B && h.type != 0xF122) {
+                EshTestStream out(h.length + 4096);
+                EshRecordWriterVisitor writer(&*out);
+                writer.WriteRecord(*record);
+                EXPECT_EQ(out.Bytes(out->Tell()),
+                          std::vector<uint8_t>(records.begin() + pos, records.begin() + h.RecordEnd()))
+                    << std::hex << h.type << " at " << std::dec << pos;
+                types.insert(h.type);
+            }
+            pos = static_cast<uint32_t>(h.RecordEnd());
+        }
+    }
+    // The drawing group, drawings, shapes, anchors and client records all took part.
+    for (uint16_t t : {0xF006, 0xF008, 0xF009, 0xF00A, 0xF00F, 0xF010, 0xF011})
+        EXPECT_TRUE(types.count(t)) << std::hex << t;
 }
