@@ -94,6 +94,7 @@ public:
 private:
     lmstring StagedPathOf(const lmstring& entryName);
     lmstring StagingFolder();
+    // Whether the original zip has the entry: the reader's 27649 becomes false.
     bool HasEntry(const lmstring& entryName) const;
     void CopyWorkingZipTo(void* destination);
 

@@ -44,6 +44,8 @@ public:
 
     // Lookups take the entry name without a leading "/". When two entries share a
     // name, the later one in the directory is found. Missing: 27649.
+    // HasEntry answers true or throws; it never answers false, and the callers
+    // that ask about a part that may be absent catch 27649 themselves.
     bool HasEntry(const lmstring& name) const;
     ZipEntryInfo FindEntry(const lmstring& name) const;
     // Copies of all records, last directory entry first.

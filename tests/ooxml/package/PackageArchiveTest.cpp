@@ -3,6 +3,9 @@
 // overrides, part removal through relationships, unreachable parts, bad input.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include <minizip/zip.h>
 
 #include "common/LM_FileOperations/LM_FaultFileOperations.h"
@@ -395,3 +398,74 @@ TEST_F(ArchiveTest, FailedReadsWhileOpeningAreErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PackageParts {
+    std::map<lmstring, lmstring> defaults, overrides;
+    std::map<lmstring, std::vector<std::tuple<lmstring, lmstring, lmstring, int>>> relationships;
+    std::map<std::string, std::string> texts;  // the written package parts
+};
+
+// Reads the content types and every relationship part, writes them all back and
+// commits; returns what was read and the texts written.
+PackageParts ReadAndWriteBack(MsXmlArchive& archive) {
+    PackageParts parts;
+    parts.defaults = archive.ContentTypes().defaults;
+    parts.overrides = archive.ContentTypes().overrides;
+    archive.WriteContentTypes();
+    for (const lmstring& name : archive.PartNames()) {
+        if (name.size() < 5 || name.compare(name.size() - 5, 5, u".rels") != 0) continue;
+        OpcRelationshipList list;
+        archive.ReadRelationships(name, list);
+        auto cursor = list.Enumerate();
+        auto& records = parts.relationships[name];
+        while (const MsoxRelationship* r = cursor->Next()) records.emplace_back(r->Id, r->Type, r->Target, r->External);
+        archive.WriteRelationships(name, list);
+    }
+    archive.Commit();
+    for (const auto& [name, unused] : parts.relationships) parts.texts[FileOps_PathToUtf8(name)] = {};
+    parts.texts["[Content_Types].xml"] = {};
+    for (auto& [name, text] : parts.texts) {
+        Handle file(fs::path(FileOps_PathToUtf8(archive.WorkingZipPath())));
+        LMZipArchive reader;
+        reader.Open(file.h);
+        auto s = reader.OpenEntryStream(L(name), false);
+        text = s ? ReadAll(*s) : std::string("<none>");
+    }
+    return parts;
+}
+
+}  // namespace
+
+TEST_F(ArchiveTest, PackagePartsOfEveryDocumentKindSurviveAnEmptyCommitAndARewrite) {
+    for (const char* fixture : {"word/word_pydocx.docx", "word/word_kitchen_sink.docx",
+                                "sheet/sheet_formatting.openpyxl.xlsx", "slides/slides_deck.pptx"}) {
+        fs::path source = Copy(fixture);
+        Handle file(source);
+        MsXmlArchive first;
+        first.LoadFromStream(file.h);
+        first.Open(file.h);
+        ASSERT_FALSE(first.ContentTypes().overrides.empty()) << fixture;
+        ASSERT_FALSE(first.PackageRelationships().IsEmpty()) << fixture;
+        // Reading the package parts changes nothing in the zip.
+        first.Commit();
+        EXPECT_EQ(RawEntries(FileOps_PathToUtf8(first.WorkingZipPath())), RawEntries(source)) << fixture;
+
+        PackageParts once = ReadAndWriteBack(first);
+        fs::path rewritten = dir / "rewritten.zip";
+        fs::copy_file(FileOps_PathToUtf8(first.WorkingZipPath()), rewritten, fs::copy_options::overwrite_existing);
+        Handle again(rewritten);
+        MsXmlArchive second;
+        second.LoadFromStream(again.h);
+        second.Open(again.h);
+        PackageParts twice = ReadAndWriteBack(second);
+        // What was written reads back as what was read, and writes the same text again.
+        EXPECT_EQ(twice.defaults, once.defaults) << fixture;
+        EXPECT_EQ(twice.overrides, once.overrides) << fixture;
+        EXPECT_EQ(twice.relationships, once.relationships) << fixture;
+        EXPECT_EQ(twice.texts, once.texts) << fixture;
+        EXPECT_GT(once.relationships.size(), 1u) << fixture;
+        for (const auto& [name, text] : once.texts) EXPECT_EQ(text.find('\n'), std::string::npos) << name;
+    }
+}
