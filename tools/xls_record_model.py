@@ -19,7 +19,7 @@ PLAIN = OUT_DIR + "/XlPlainRecords.h"
 COMMAND = "python3 tools/xls_record_model.py"
 SLOT_COUNT = 221
 KINDS = ("record", "item", "accepting", "none")
-TYPES = {"u8": "uint8_t", "u16": "uint16_t", "u32": "uint32_t", "i16": "int16_t", "i32": "int32_t", "f64": "double"}
+TYPES = {"bool": "bool", "u8": "uint8_t", "u16": "uint16_t", "u32": "uint32_t", "i16": "int16_t", "i32": "int32_t", "f64": "double"}
 IDENT = re.compile(r"^[A-Za-z][A-Za-z0-9]*$")
 
 
@@ -64,10 +64,15 @@ def read_records(slots):
             raise ValueError("%s:%d: %s is not the record at visitor position %d" % (RECORDS, number, name, position))
         parsed = []
         for member in members.split():
-            m = re.match(r"^([A-Za-z][A-Za-z0-9]*):(u8|u16|u32|i16|i32|f64)(?:=(-?[0-9]+))?$", member)
+            m = re.match(r"^([A-Za-z][A-Za-z0-9]*):(bool|u8|u16|u32|i16|i32|f64)(?:=(-?0x[0-9A-F]+|-?[0-9]+(?:\.[0-9]+)?|true|false))?$", member)
             if not m:
                 raise ValueError("%s:%d: bad field %r" % (RECORDS, number, member))
-            parsed.append((m.group(1), m.group(2), m.group(3) or "0"))
+            kind, default = m.group(2), m.group(3)
+            if default is not None and (kind == "bool") != (default in ("true", "false")):
+                raise ValueError("%s:%d: default %r does not suit %s" % (RECORDS, number, default, kind))
+            if default is not None and "." in default and kind != "f64":
+                raise ValueError("%s:%d: a fraction for the integer field %r" % (RECORDS, number, member))
+            parsed.append((m.group(1), kind, default or ("false" if kind == "bool" else "0")))
         if len({p[0] for p in parsed}) != len(parsed):
             raise ValueError("%s:%d: repeated field name" % (RECORDS, number))
         records.append((name, rt, length, position, parsed))
@@ -132,7 +137,7 @@ def member(name):
 
 
 def generate_plain(slots, records):
-    out = banner("Record classes whose fields are plain numbers: cells, rows and the sheet extent.",
+    out = banner("Record classes whose fields are plain numbers: cells, rows, workbook settings, page setup.",
                  [SLOTS, RECORDS])
     out += ["#pragma once", "", "#include <cstdint>", "",
             "#include \"RXF_Excel/src/XlObjectModel/XlDataModelVisitor.h\"",

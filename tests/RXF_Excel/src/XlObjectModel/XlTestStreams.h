@@ -13,13 +13,13 @@
 #include "tests/base/cfb/CfbTestSupport.h"
 
 // The "Workbook" stream of a compound file, whole.
-inline std::vector<uint8_t> WorkbookStream(const std::string& path) {
+inline std::vector<uint8_t> WorkbookStream(const std::string& path, const char* name = "Workbook") {
     cfbtest::InstallDefaultFileOps();
     auto file = cfbtest::FileBytes(path);
     uint8_t* holder = file.data();
     SsrwOORootStorage root;
     root.OpenMemory(&holder, uint32_t(file.size()));
-    std::unique_ptr<SsrwOOStorageStream> s(root.OpenStream("Workbook"));
+    std::unique_ptr<SsrwOOStorageStream> s(root.OpenStream(name));
     std::vector<uint8_t> out(s->Remaining());
     uint32_t n = uint32_t(out.size());
     s->Read(out.data(), n);
