@@ -55,7 +55,11 @@ Tok Ch(char c) { return Tok{static_cast<unsigned char>(c), {}}; }
 Tok Code(int c) { return Tok{c, {}}; }
 const Tok kSep{kTokSeparator, {}};
 
-std::string CellText(const FormulaTokenValue& v) { return "R" + std::to_string(v.m_nRow) + "C" + std::to_string(v.m_nCol); }
+std::string CellText(const FormulaTokenValue& v) {
+    std::string s("R");
+    s.append(std::to_string(v.m_nRow)).append("C").append(std::to_string(v.m_nCol));
+    return s;
+}
 std::string SheetText(ISpreadSheet* s) { return s == kSheet1 ? "S1!" : s == kSheet3 ? "S3!" : ""; }
 
 class Recorder : public IXlFormulaParser {
