@@ -30,6 +30,15 @@ bool IsZero(const SsrwClsid& id) {
     return std::memcmp(&id, &zero, sizeof id) == 0;
 }
 
+// The open levels of a walk, innermost last. Closing a storage ends the
+// handles below it too, so on unwinding the levels go innermost first.
+template <class Level>
+struct Levels : std::vector<Level> {
+    ~Levels() {
+        while (!this->empty()) this->pop_back();
+    }
+};
+
 struct Entries {
     std::unique_ptr<SsrwOOStatInfo[]> list;
     int32_t count = 0;
@@ -92,7 +101,7 @@ void OcReadMacroStorage(OcMacros::OcStorage** holder, SsrwOOStorage* source) {
         int32_t next = 0;
         Level(SsrwOOStorage* s, OcStorage* n) : storage(s), node(n), entries(s) {}
     };
-    std::vector<std::unique_ptr<Level>> levels;
+    Levels<std::unique_ptr<Level>> levels;
     levels.push_back(std::make_unique<Level>(source, root.get()));
     while (!levels.empty()) {
         Level& level = *levels.back();
@@ -136,7 +145,7 @@ void OcWriteMacroStorage(const OcMacros::OcStorage* storage, SsrwOOStorage* dest
         const OcStorage* node;
         uint32_t next = 0;
     };
-    std::vector<Level> levels;
+    Levels<Level> levels;
     levels.push_back(Level{nullptr, destination, storage});
     while (!levels.empty()) {
         Level& level = levels.back();
@@ -177,7 +186,7 @@ void OcCopyStorageTree(OcBinaryWriter& writer, SsrwOOStorage* destination, SsrwO
         int32_t next = 0;
         Level(SsrwOOStorage* s, SsrwOOStorage* d) : source(s), destination(d), entries(s) {}
     };
-    std::vector<std::unique_ptr<Level>> levels;
+    Levels<std::unique_ptr<Level>> levels;
     levels.push_back(std::make_unique<Level>(source, destination));
     while (!levels.empty()) {
         Level& level = *levels.back();

@@ -18,7 +18,9 @@
 #include "base/core/CsException.h"
 #include "base/oc/OcBinaryReader.h"
 #include "base/oc/OcMacros.h"
+#include "common/LM_FileOperations/LM_FaultFileOperations.h"
 #include "common/LM_FileOperations/LM_FileOperations.h"
+#include "common/LM_FileOperations/default/LMDefaultFileOperations.h"
 
 using OcMacros::OcStorage;
 using OcMacros::OcStorageOrStream;
@@ -410,7 +412,9 @@ TEST(OcMacros, WholeStreamReadAllocatesOnlyWhatArrives) {
         OcBinaryData out;
         OcReadWholeStream(&s, c.entrySize, out);
         ASSERT_EQ(out.size, c.expected) << c.claimed;
-        if (c.expected) EXPECT_EQ(std::memcmp(out.bytes, s.data.data(), c.expected), 0);
+        if (c.expected) {
+            EXPECT_EQ(std::memcmp(out.bytes, s.data.data(), c.expected), 0);
+        }
         uint32_t largest = 0;
         for (uint32_t a : s.asks) largest = std::max(largest, a);
         EXPECT_LE(largest, c.largestAsk) << c.claimed;
@@ -547,6 +551,72 @@ TEST(OcMacros, CopySummaryStreamsTakesOnlyThePropertySetStreams) {
             expected[key] = bytes;
     ASSERT_EQ(expected.size(), 2u);
     EXPECT_EQ(ListFile(dst), expected);
+}
+
+// --- failing file operations --------------------------------------------------
+
+// Reads the source whole, copies its entries and writes the kept tree again
+// under "Kept", closing everything with errors reported; 0 or the code thrown.
+int32_t SaveThroughEveryPath(const std::string& src, const std::string& dst) {
+    void* in = FileOps_fopen(src.c_str(), "rb");
+    void* out = FileOps_fopen(dst.c_str(), "w+b");
+    int32_t code = 0;
+    try {
+        if (!in || !out) throw CsException(CsError::CannotOpen);
+        std::unique_ptr<OcStorage> tree;
+        SsrwOORootStorage source, output;
+        source.Open(in, SSRW_READ);
+        OcStorage* raw = nullptr;
+        OcReadMacroStorage(&raw, &source);
+        tree.reset(raw);
+        output.Create(out);
+        StubReader reader(&source);
+        StubWriter writer(&output);
+        OcCopyStorageEntries(writer, nullptr, reader);
+        std::unique_ptr<SsrwOOStorage> kept(output.CreateStorage(u"Kept"));
+        OcWriteMacroStorage(tree.get(), kept.get());
+        kept->Close(false);
+        output.Close(false);
+    } catch (const CsException& e) {
+        code = e.code;
+    }
+    if (in) FileOps_fclose(in);
+    if (out && FileOps_fclose(out) != 0 && code == 0) code = CsError::ShortWrite;
+    return code;
+}
+
+TEST(OcMacrosFaults, EveryFailingFileCallEndsInACodeOrAWholeFile) {
+    std::string src = TempPath("fault_src.cfb");
+    std::string dst = TempPath("fault_dst.cfb");
+    WriteSource(src);
+    ASSERT_EQ(SaveThroughEveryPath(src, dst), 0);
+    const Listing expected = ListFile(dst);
+    ASSERT_EQ(NoStreamClsids(Below(expected, "Kept/")), NoStreamClsids(Without(expected, {"Kept"})));
+
+    auto fault = std::make_shared<VRN::LM_FaultFileOperations>(std::make_shared<VRN::LMDefaultFileOperations>());
+    VRN::LMInstallFileOperations(fault);
+    struct Restore {
+        ~Restore() { VRN::LMInstallFileOperations(std::make_shared<VRN::LMDefaultFileOperations>()); }
+    } restore;
+    using F = VRN::LM_FaultFileOperations;
+    for (uint32_t mask : {uint32_t(F::OpRead), uint32_t(F::OpWrite), uint32_t(F::OpSeek), uint32_t(F::OpClose)}) {
+        uint64_t n = 1;
+        for (; n < 20000; ++n) {
+            fault->FailAt(mask, n);
+            int32_t code = SaveThroughEveryPath(src, dst);
+            bool fired = fault->Fired();
+            fault->FailAt(0, 0);
+            if (!fired) {
+                EXPECT_EQ(code, 0);
+                break;
+            }
+            if (code == 0) {
+                EXPECT_EQ(ListFile(dst), expected) << "mask " << mask << " call " << n;
+            }
+        }
+        EXPECT_GT(n, 1u) << "mask " << mask;
+        EXPECT_LT(n, 20000u) << "mask " << mask;
+    }
 }
 
 // --- real documents -----------------------------------------------------------
