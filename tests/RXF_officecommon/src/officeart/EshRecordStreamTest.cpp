@@ -36,10 +36,10 @@ std::unique_ptr<EshRecord> Parse(const std::vector<uint8_t>& bytes, uint32_t* en
     std::unique_ptr<EshObject> object(factory.Create(h.type, h.version));
     auto* record = dynamic_cast<EshRecord*>(object.get());
     if (!record) return nullptr;
-    object.release();
     record->SetHeader(h);
     EXPECT_TRUE(record->Accept(parser));
     if (end) *end = s->Tell();
+    object.release();
     return std::unique_ptr<EshRecord>(record);
 }
 
