@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-# Generates the record model's visitor interface (XlDataModelVisitor.h) and its
-# plain-number record classes (XlPlainRecords.h) from data/xls/. With --check it
+# Generates the record model's visitor interface (XlDataModelVisitor.h), its
+# plain-number record classes (XlPlainRecords.h) and the built-in number formats
+# and default palette (XlFormattingTables.inc) from data/xls/. With --check it
 # regenerates in memory and fails, showing the difference, when a committed file
 # is not its output.
 import argparse
@@ -16,6 +17,9 @@ RECORDS = "data/xls/plain-records.txt"
 OUT_DIR = "RXF_Excel/src/XlObjectModel"
 VISITOR = OUT_DIR + "/XlDataModelVisitor.h"
 PLAIN = OUT_DIR + "/XlPlainRecords.h"
+FORMATS = "data/xls/builtin-formats.txt"
+PALETTE = "data/xls/default-palette.txt"
+TABLES = OUT_DIR + "/XlFormattingTables.inc"
 COMMAND = "python3 tools/xls_record_model.py"
 SLOT_COUNT = 221
 KINDS = ("record", "item", "accepting", "none")
@@ -169,10 +173,60 @@ def generate_plain(slots, records):
     return "\n".join(out)
 
 
+def read_formats():
+    formats = []
+    for number, line in data_lines(FORMATS):
+        index, sep, text = line.partition("\t")
+        if not sep or not text or any(not 32 <= ord(c) < 127 for c in text):
+            raise ValueError("%s:%d: index, tab and a printable ASCII text expected" % (FORMATS, number))
+        index = int(index)
+        if formats and index <= formats[-1][0]:
+            raise ValueError("%s:%d: indexes must rise" % (FORMATS, number))
+        formats.append((index, text))
+    return formats
+
+
+def read_palette():
+    colours = []
+    for number, line in data_lines(PALETTE):
+        fields = line.split("\t")
+        if len(fields) != 2 or int(fields[0]) != 8 + len(colours) or not re.match(r"^[0-9A-F]{6}$", fields[1]):
+            raise ValueError("%s:%d: colour index %d and RRGGBB expected" % (PALETTE, number, 8 + len(colours)))
+        r, g, b = int(fields[1][0:2], 16), int(fields[1][2:4], 16), int(fields[1][4:6], 16)
+        colours.append((b << 16) | (g << 8) | r)
+    if len(colours) != 56:
+        raise ValueError("%s: 56 colours expected" % PALETTE)
+    return colours
+
+
+def c_string(text):
+    # "?" is escaped so that no "??" pair reads as a trigraph to any compiler.
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("?", "\\?") + '"'
+
+
+def generate_tables(formats, colours):
+    out = banner("Built-in number format texts and the default BIFF8 palette (XlFormatting.cpp).", [FORMATS, PALETTE])
+    out.append("")
+    out.append("// Index and text of each built-in number format, in rising index order.")
+    out.append("const XlBuiltinFormat kXlBuiltinFormats[] = {")
+    for index, text in formats:
+        out.append("    {%d, %s}," % (index, c_string(text)))
+    out.append("};")
+    out.append("")
+    out.append("// Colour indices 8 to 63 as 0x00BBGGRR.")
+    out.append("const uint32_t kXlDefaultPalette[56] = {")
+    for i in range(0, 56, 8):
+        out.append("    " + " ".join("0x%06X," % c for c in colours[i:i + 8]))
+    out.append("};")
+    out.append("")
+    return "\n".join(out)
+
+
 def outputs():
     slots = read_slots()
     records = read_records(slots)
-    return {VISITOR: generate_visitor(slots), PLAIN: generate_plain(slots, records)}
+    return {VISITOR: generate_visitor(slots), PLAIN: generate_plain(slots, records),
+            TABLES: generate_tables(read_formats(), read_palette())}
 
 
 def main():
