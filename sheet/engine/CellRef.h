@@ -133,7 +133,18 @@ struct TCellValue {
     static TCellValue Boolean(bool b) { TCellValue v; v.m_nType = kValueBoolean; v.m_bBoolean = b; return v; }
     static TCellValue String(int32_t i) { TCellValue v; v.m_nType = kValueString; v.m_nString = i; return v; }
     static TCellValue Error(int32_t e) { TCellValue v; v.m_nType = kValueError; v.m_nError = e; return v; }
-    bool operator==(const TCellValue& o) const { return m_nType == o.m_nType && m_raw == o.m_raw; }
+    // Same type and the same value read as that type.
+    bool operator==(const TCellValue& o) const {
+        if (m_nType != o.m_nType) return false;
+        switch (m_nType) {
+            case kValueEmpty: return true;
+            case kValueNumber: return m_dNumber == o.m_dNumber;
+            case kValueBoolean: return m_bBoolean == o.m_bBoolean;
+            case kValueString: return m_nString == o.m_nString;
+            case kValueError: return m_nError == o.m_nError;
+            default: return m_raw == o.m_raw;
+        }
+    }
     bool operator!=(const TCellValue& o) const { return !(*this == o); }
 };
 

@@ -25,6 +25,8 @@ struct RowOrColumnInfo {
     bool operator!=(const RowOrColumnInfo& o) const { return !(*this == o); }
 };
 
+using RunInfo = RowOrColumnInfo;
+
 struct RowOrColumnRangeInfo {
     int32_t m_nFirst;
     int32_t m_nLast;  // inclusive
@@ -57,6 +59,13 @@ public:
     void SetRange(int32_t first, int32_t last, const RowOrColumnInfo& info);
 
     void RemoveAll() { m_runs.RemoveAll(); }
+    void RemoveRun(uint32_t i) { m_runs.RemoveAt(i); }
+    // Room for a row or column inserted at p: runs after p move up, a run holding
+    // p grows by one. Runs are not re-merged and nothing is clipped.
+    void ShiftUpAt(int32_t p);
+    // The row or column at p taken out: runs after p move down, a run holding p
+    // shrinks by one and goes when it held p alone.
+    void ShiftDownAt(int32_t p);
     bool operator==(const RowOrColumnRangeInfoList& o) const;
 
 private:
