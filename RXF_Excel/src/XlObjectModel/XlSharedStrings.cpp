@@ -124,8 +124,12 @@ int64_t XlStringExtractor::PieceEnd(int64_t p) const {
     throw CsException(CsError::IndexOutOfRange);
 }
 
-// A string that would start on a CONTINUE header starts after it.
-int64_t XlStringExtractor::StringStart(int64_t p) const { return PieceEnd(p) == -1 ? p + 4 : p; }
+// A string that would start on a CONTINUE header starts after it (after every
+// one, should a CONTINUE be empty).
+int64_t XlStringExtractor::StringStart(int64_t p) const {
+    while (PieceEnd(p) == -1) p += 4;
+    return p;
+}
 
 void XlStringExtractor::FillBucket(Bucket& bucket, uint32_t upTo) {
     for (uint32_t j = 0; j < upTo; ++j) {
