@@ -2,15 +2,14 @@
 // defaults by shape type, and colour references resolved with a bounded depth.
 #include "RXF_officecommon/src/officeart/EshDrawing.h"
 
+#include "RXF_officecommon/src/officeart/EshLimits.h"
 #include "RXF_officecommon/src/officeart/EshVisitor.h"
 #include "base/core/ChAutoPtr.h"
 #include "base/core/CsException.h"
 
 namespace {
 
-// A chain of references longer than the eight own colours must come back to one
-// of them: it can never end in a colour.
-constexpr uint32_t kMaxReferenceDepth = 8;
+constexpr uint32_t kMaxReferenceDepth = EshLimits::MaxColorReferenceDepth;
 
 void ApplyModificationOf(CsColour& out, const EshColor& reference) {
     ApplyColorModification(out, reference.GetModificationType(), reference.GetParameter());

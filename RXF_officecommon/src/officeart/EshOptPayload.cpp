@@ -3,6 +3,7 @@
 // group travel as one packed entry and live in the table as one entry per flag.
 #include "RXF_officecommon/src/officeart/EshOpt.h"
 
+#include "RXF_officecommon/src/officeart/EshLimits.h"
 #include "RXF_officecommon/src/officeart/EshPropValVisitors.h"
 #include "RXF_officecommon/src/officeart/EshStreamIo.h"
 #include "base/core/ChAutoPtr.h"
@@ -12,7 +13,7 @@ namespace {
 
 constexpr uint16_t kBid = 0x4000;
 constexpr uint16_t kComplex = 0x8000;
-constexpr uint32_t kMaxEntries = 0x0FFF;  // the instance field's 12 bits
+constexpr uint32_t kMaxEntries = EshLimits::MaxPropertyTableEntries;
 
 }  // namespace
 

@@ -255,3 +255,21 @@ TEST(EshOptPayload, FlagValueBitsWithoutUseBitsAreWrittenBack) {
     auto out = WriteTable(t);
     EXPECT_EQ(Get32(out, 8), 0x00110010u);
 }
+
+TEST(EshOptPayload, MoreEntriesThanTheInstanceHoldsAreRefused) {
+    EshOpt t;
+    unsigned long id = 0x0680;
+    for (int n = 0; n < 0x1000; ++id) {
+        if (id % 64 >= 0x30) continue;
+        t.SetGenericValue(id, new EshOpt::GenericValue(false, false, 1));
+        ++n;
+    }
+    try {
+        WriteTable(t);
+        FAIL() << "no exception";
+    } catch (const CsException& e) {
+        EXPECT_EQ(e.code, CsError::OutOfRange);
+    }
+    t.RemoveProperty(0x0680);
+    EXPECT_EQ(WriteTable(t).size(), 6u * 0xFFF);
+}
