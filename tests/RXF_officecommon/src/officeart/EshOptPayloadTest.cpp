@@ -271,5 +271,8 @@ TEST(EshOptPayload, MoreEntriesThanTheInstanceHoldsAreRefused) {
         EXPECT_EQ(e.code, CsError::OutOfRange);
     }
     t.RemoveProperty(0x0680);
-    EXPECT_EQ(WriteTable(t).size(), 6u * 0xFFF);
+    EshTestStream s(6u * 0x1000);
+    t.WritePayload(*s);
+    EXPECT_EQ(s->Tell(), 6u * 0xFFF);
+    EXPECT_EQ(t.GetInstance(), 0xFFF);
 }
