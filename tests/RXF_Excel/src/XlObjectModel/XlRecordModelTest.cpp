@@ -2,10 +2,12 @@
 // visitor byte for byte, collections' deletion order, cell ranges.
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "RXF_Excel/src/XlObjectModel/XlDataModelVisitor.h"
 #include "RXF_Excel/src/XlObjectModel/XlPlainRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlReader.h"
 #include "RXF_Excel/src/XlObjectModel/XlRecord.h"
 #include "RXF_Excel/src/XlObjectModel/XlRef.h"
 #include "XlTestStreams.h"
@@ -172,4 +174,15 @@ TEST(XlRecordModel, RangesStartUnsetAndKnowTheirPayloadForm) {
     EXPECT_EQ(r.lastColumn, 0xFFFF);
     EXPECT_EQ(r.PayloadSize(), 8u);
     EXPECT_EQ(XlRef(true).PayloadSize(), 6u);
+}
+
+// The reader interface is what a reader implements: nothing of it is done here,
+// and an Excel mark is an OcMark that remembers a stream position.
+TEST(XlReaderInterface, IsAnInterfaceOverTheCommonReader) {
+    static_assert(std::is_abstract_v<XlReader>);
+    static_assert(std::is_base_of_v<OcReader, XlReader>);
+    XlMark mark;
+    OcMark* base = &mark;
+    mark.position = 77;
+    EXPECT_EQ(static_cast<XlMark*>(base)->position, 77u);
 }
