@@ -1,0 +1,285 @@
+// Argument reading for the worksheet functions: cell values as tokens, implicit
+// intersection, the range and array walks of the accumulators, and numbers read
+// under the argument rule sets.
+#include "sheet/functions/FunctionArguments.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "sheet/engine/ISpreadSheet.h"
+#include "sheet/engine/SheetErrors.h"
+#include "sheet/engine/Workbook.h"
+#include "sheet/numberformat/NumberText.h"
+
+namespace VRN::TL_Engine::FormulaEvaluation {
+
+OperandToken* MakeTokenFromCellValue(const TCellValue& value, ISpreadSheet* sheet, bool fromCell) {
+    switch (value.m_nType) {
+        case kValueEmpty:
+        case kValueReadsEmpty: {
+            auto* t = new tMissArg();
+            t->m_origin.m_bFromCell = fromCell;
+            return t;
+        }
+        case kValueNumber: {
+            auto* t = new tNum(value.m_dNumber);
+            t->m_origin.m_bFromCell = fromCell;
+            return t;
+        }
+        case kValueBoolean: {
+            auto* t = new tBool(value.m_bBoolean);
+            t->m_origin.m_bFromCell = fromCell;
+            return t;
+        }
+        case kValueString: {
+            const CsString* text = nullptr;
+            if (sheet && sheet->GetWorkbook()) text = sheet->GetWorkbook()->GetStringTable().GetString(value.m_nString);
+            auto* t = text ? new tStr(*text) : new tStr();
+            t->m_origin.m_bFromCell = fromCell;
+            return t;
+        }
+        case kValueError: {
+            static const uint8_t kByCellError[8] = {kErrValue, kErrDiv0, kErrNum, kErrValue,
+                                                    kErrName,  kErrRef,  kErrNA,  kErrNull};
+            if (value.m_nError < 0 || value.m_nError > 7) return nullptr;
+            return new tErr(kByCellError[value.m_nError]);
+        }
+        default: return nullptr;
+    }
+}
+
+OperandToken* EvaluateCell(int32_t row, int32_t column, EvaluationContext& context) {
+    TCellData cell(row, column);
+    if (context.sheet) context.sheet->GetCell(cell);
+    OperandToken* t = MakeTokenFromCellValue(cell.m_value, context.sheet, true);
+    return t ? t : new tErr(kErrValue);
+}
+
+bool IntersectWithCell(const TCellRef& cell, const tArea& area, TCellRef& out) {
+    const bool rowIn = cell.m_nRow >= area.FirstRow() && cell.m_nRow <= area.LastRow();
+    const bool colIn = cell.m_nCol >= area.FirstColumn() && cell.m_nCol <= area.LastColumn();
+    if (rowIn && colIn) return false;
+    if (rowIn) {
+        if (area.Width() != 1) return false;
+        out.m_nRow = cell.m_nRow;
+        out.m_nCol = area.FirstColumn();
+        return true;
+    }
+    if (colIn) {
+        if (area.Height() != 1) return false;
+        out.m_nRow = area.FirstRow();
+        out.m_nCol = cell.m_nCol;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+tArea Ordered(const tArea& a) {
+    const int32_t r1 = std::min(a.FirstRow(), a.LastRow()), r2 = std::max(a.FirstRow(), a.LastRow());
+    const int32_t c1 = std::min(a.FirstColumn(), a.LastColumn()), c2 = std::max(a.FirstColumn(), a.LastColumn());
+    return tArea(static_cast<uint16_t>(r1), static_cast<uint16_t>(c1), static_cast<uint16_t>(r2),
+                 static_cast<uint16_t>(c2));
+}
+
+template <class T>
+void VisitOwned(OperandToken* token, OperandVisitor& visitor) {
+    std::unique_ptr<OperandToken> holder(token);
+    holder->AcceptOperand(visitor);
+}
+
+}  // namespace
+
+OperandToken* EvaluateArea(const tArea& given, EvaluationContext& context) {
+    const tArea area = Ordered(given);
+    if (area.Width() == 1 && area.Height() == 1) return EvaluateCell(area.FirstRow(), area.FirstColumn(), context);
+    TCellRef meet;
+    if (context.cell && IntersectWithCell(*context.cell, area, meet)) return EvaluateCell(meet.m_nRow, meet.m_nCol, context);
+    return new tErr(kErrValue);
+}
+
+void SetValueOrigin(OperandToken& token, bool fromCell, bool fromArray) {
+    ValueOrigin* o = nullptr;
+    if (auto* t = dynamic_cast<tMissArg*>(&token)) o = &t->m_origin;
+    else if (auto* t = dynamic_cast<tStr*>(&token)) o = &t->m_origin;
+    else if (auto* t = dynamic_cast<tBool*>(&token)) o = &t->m_origin;
+    else if (auto* t = dynamic_cast<tNum*>(&token)) o = &t->m_origin;
+    else if (auto* t = dynamic_cast<tInt*>(&token)) o = &t->m_origin;
+    if (o) {
+        o->m_bFromCell = fromCell;
+        o->m_bFromArray = fromArray;
+    }
+}
+
+namespace {
+const ValueOrigin* OriginOf(const OperandToken& token) {
+    if (auto* t = dynamic_cast<const tMissArg*>(&token)) return &t->m_origin;
+    if (auto* t = dynamic_cast<const tStr*>(&token)) return &t->m_origin;
+    if (auto* t = dynamic_cast<const tBool*>(&token)) return &t->m_origin;
+    if (auto* t = dynamic_cast<const tNum*>(&token)) return &t->m_origin;
+    if (auto* t = dynamic_cast<const tInt*>(&token)) return &t->m_origin;
+    return nullptr;
+}
+}  // namespace
+
+bool CameFromCell(const OperandToken& token) {
+    const ValueOrigin* o = OriginOf(token);
+    return o && o->m_bFromCell;
+}
+
+bool CameFromArray(const OperandToken& token) {
+    const ValueOrigin* o = OriginOf(token);
+    return o && o->m_bFromArray;
+}
+
+// 3-D references need the workbook's link table to name their sheets; until the
+// formula engine resolves them they read as #REF!.
+void AutoResolveRefsVisitor::Visit(const tRef& token) {
+    VisitOwned<OperandToken>(EvaluateCell(token.Row(), token.Column(), m_context), *this);
+}
+void AutoResolveRefsVisitor::Visit(const tArea& token) { VisitOwned<OperandToken>(EvaluateArea(token, m_context), *this); }
+void AutoResolveRefsVisitor::Visit(const tRef3d&) { VisitOwned<OperandToken>(new tErr(kErrRef), *this); }
+void AutoResolveRefsVisitor::Visit(const tArea3d&) { VisitOwned<OperandToken>(new tErr(kErrRef), *this); }
+
+void AccumulatorVisitor::Visit(const tArray& token) {
+    for (int32_t r = 0; r < token.m_rows && ShouldContinue(); ++r)
+        for (int32_t c = 0; c < token.m_cols && ShouldContinue(); ++c) {
+            std::unique_ptr<ConstantOperandToken> e(token.ElementAt(r, c));
+            if (!e) continue;
+            SetValueOrigin(*e, false, true);
+            e->AcceptOperand(*this);
+        }
+}
+
+void AccumulatorVisitor::Visit(const tRef& token) {
+    VisitOwned<OperandToken>(EvaluateCell(token.Row(), token.Column(), m_context), *this);
+}
+
+void AccumulatorVisitor::Visit(const tArea& given) {
+    const tArea area = Ordered(given);
+    for (int32_t r = area.FirstRow(); r <= area.LastRow() && ShouldContinue(); ++r)
+        for (int32_t c = area.FirstColumn(); c <= area.LastColumn() && ShouldContinue(); ++c)
+            VisitOwned<OperandToken>(EvaluateCell(r, c, m_context), *this);
+}
+
+void AccumulatorVisitor::Visit(const tRef3d&) { VisitOwned<OperandToken>(new tErr(kErrRef), *this); }
+void AccumulatorVisitor::Visit(const tArea3d&) { VisitOwned<OperandToken>(new tErr(kErrRef), *this); }
+
+void AccumulatorVisitor::Visit(const tRefList& token) {
+    for (const auto& member : token.m_members) {
+        if (!ShouldContinue()) break;
+        member->AcceptOperand(*this);
+    }
+}
+
+bool TextToNumber(const CsString& text, double& out) {
+    const uint32_t n = text.GetLength();
+    if (n == 0) {
+        out = 0;
+        return true;
+    }
+    const char16_t dec = CurrentDecimalSeparator(), group = CurrentGroupingSeparator();
+    std::string ascii;
+    uint32_t i = 0;
+    while (i < n && text.GetString()[i] == u' ') ++i;
+    uint32_t end = n;
+    while (end > i && text.GetString()[end - 1] == u' ') --end;
+    bool sawDigit = false;
+    for (; i < end; ++i) {
+        const char16_t c = text.GetString()[i];
+        if (c >= u'0' && c <= u'9') {
+            ascii.push_back(static_cast<char>(c));
+            sawDigit = true;
+        } else if (c == dec) {
+            ascii.push_back('.');
+        } else if (c == group && sawDigit) {
+            continue;
+        } else if (c == u'+' || c == u'-' || c == u'e' || c == u'E') {
+            ascii.push_back(static_cast<char>(c));
+        } else {
+            return false;
+        }
+    }
+    if (!sawDigit) return false;
+    char* stop = nullptr;
+    const double v = std::strtod(ascii.c_str(), &stop);
+    if (!stop || *stop != '\0') return false;
+    out = v;
+    return true;
+}
+
+namespace {
+
+class NumberVisitor : public AutoResolveRefsVisitor {
+public:
+    NumberVisitor(EvaluationContext& context, double defaultValue, const NumberRules& rules)
+        : AutoResolveRefsVisitor(context), m_default(defaultValue), m_rules(rules) {}
+    using AutoResolveRefsVisitor::Visit;
+    void Visit(const tMissArg& t) override {
+        const bool rule = t.m_origin.m_bFromCell ? m_rules.emptyCellIsDefault : m_rules.missingIsDefault;
+        if (rule) Set(m_default);
+    }
+    void Visit(const tStr& t) override {
+        if (!m_rules.convertCellText && t.m_origin.m_bFromCell) return;
+        double v;
+        if (!TextToNumber(t.m_text, v)) throw CsException(SheetError::NotANumber);
+        Set(v);
+    }
+    void Visit(const tErr& t) override { ThrowTokenError(t); }
+    void Visit(const tBool& t) override {
+        if (!m_rules.convertCellBool && t.m_origin.m_bFromCell) return;
+        Set(t.m_value ? 1.0 : 0.0);
+    }
+    void Visit(const tInt& t) override { Set(t.m_value); }
+    void Visit(const tNum& t) override { Set(t.m_value); }
+    void Visit(const tArray& t) override { t.VisitElementAt(0, 0, *this); }
+
+    double Result() const { return m_has ? m_result : 0; }
+
+private:
+    void Set(double v) {
+        m_result = v;
+        m_has = true;
+    }
+    double m_default;
+    NumberRules m_rules;
+    double m_result = 0;
+    bool m_has = false;
+};
+
+class BoolVisitor : public AutoResolveRefsVisitor {
+public:
+    BoolVisitor(EvaluationContext& context, bool defaultValue) : AutoResolveRefsVisitor(context), m_result(defaultValue) {}
+    using AutoResolveRefsVisitor::Visit;
+    void Visit(const tMissArg&) override {}
+    void Visit(const tStr&) override { throw CsException(SheetError::Value); }
+    void Visit(const tErr& t) override { ThrowTokenError(t); }
+    void Visit(const tBool& t) override { m_result = t.m_value; }
+    void Visit(const tInt& t) override { m_result = t.m_value != 0; }
+    void Visit(const tNum& t) override { m_result = t.m_value != 0; }
+    void Visit(const tArray& t) override { t.VisitElementAt(0, 0, *this); }
+    bool m_result;
+};
+
+}  // namespace
+
+double ToNumber(const OperandToken& token, EvaluationContext& context, double defaultValue, const NumberRules& rules) {
+    NumberVisitor v(context, defaultValue, rules);
+    token.AcceptOperand(v);
+    return v.Result();
+}
+
+bool ToBoolean(const OperandToken& token, EvaluationContext& context, bool defaultValue) {
+    BoolVisitor v(context, defaultValue);
+    token.AcceptOperand(v);
+    return v.m_result;
+}
+
+OperandToken* NumberResult(double value) {
+    if (!std::isfinite(value)) return new tErr(kErrNum);
+    return new tNum(value);
+}
+
+}  // namespace VRN::TL_Engine::FormulaEvaluation

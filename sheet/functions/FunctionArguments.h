@@ -1,0 +1,117 @@
+// How worksheet-function bodies read their arguments: references resolved to the
+// values of their cells, numbers read under the five argument rule sets, walks
+// over ranges and arrays for the aggregates, and the conversion of the engine's
+// value-error codes into error results.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/core/CsException.h"
+#include "sheet/engine/CellRef.h"
+#include "sheet/formula/EvaluationContext.h"
+#include "sheet/formula/TokenVisitor.h"
+#include "sheet/functions/BuiltInFunction.h"
+
+namespace VRN::TL_Engine::FormulaEvaluation {
+
+using TokenPtr = std::unique_ptr<OperandToken>;
+
+// A value token for a cell value: empty cells become tMissArg; the origin flag
+// is set on every kind but errors. Null for a type or error index it does not know.
+OperandToken* MakeTokenFromCellValue(const TCellValue& value, ISpreadSheet* sheet, bool fromCell);
+// The value of the cell (row, column) of the context's sheet, flagged as from a cell.
+OperandToken* EvaluateCell(int32_t row, int32_t column, EvaluationContext& context);
+// A single-cell area gives its cell; else the cell where the area meets the
+// formula's row or column, or #VALUE! when there is none.
+OperandToken* EvaluateArea(const tArea& area, EvaluationContext& context);
+// Whether the area (corners in order) meets the cell's row in one column or its
+// column in one row, without containing the cell; the meeting cell in out.
+bool IntersectWithCell(const TCellRef& cell, const tArea& area, TCellRef& out);
+
+// Marks a value token as taken from a cell or from an array constant.
+void SetValueOrigin(OperandToken& token, bool fromCell, bool fromArray);
+bool CameFromCell(const OperandToken& token);
+bool CameFromArray(const OperandToken& token);
+
+// Resolves the four reference kinds to a value token and visits that instead;
+// a reference list visits nothing unless a subclass says otherwise.
+class AutoResolveRefsVisitor : public OperandVisitor {
+public:
+    explicit AutoResolveRefsVisitor(EvaluationContext& context) : m_context(context) {}
+    void Visit(const tRef& token) override;
+    void Visit(const tArea& token) override;
+    void Visit(const tRef3d& token) override;
+    void Visit(const tArea3d& token) override;
+    void Visit(const tRefList&) override {}
+    using OperandVisitor::Visit;
+
+protected:
+    EvaluationContext& m_context;
+};
+
+// Walks arrays element by element and areas cell by cell (row by row), asking
+// ShouldContinue before each row and each cell; a reference list member by member.
+class AccumulatorVisitor : public AutoResolveRefsVisitor {
+public:
+    using AutoResolveRefsVisitor::AutoResolveRefsVisitor;
+    void Visit(const tArray& token) override;
+    void Visit(const tRef& token) override;
+    void Visit(const tArea& token) override;
+    void Visit(const tRef3d& token) override;
+    void Visit(const tArea3d& token) override;
+    void Visit(const tRefList& token) override;
+    using OperandVisitor::Visit;
+    virtual bool ShouldContinue() const = 0;
+    virtual OperandToken* Result() = 0;
+};
+
+// Number reading rule sets: what a left-out argument, an empty cell, and a
+// boolean or text taken from a cell give.
+struct NumberRules {
+    bool missingIsDefault;
+    bool emptyCellIsDefault;
+    bool convertCellBool;
+    bool convertCellText;
+};
+constexpr NumberRules kRulesA{true, true, true, true};
+constexpr NumberRules kRulesB{true, true, true, false};
+constexpr NumberRules kRulesC{true, false, true, false};
+constexpr NumberRules kRulesD{true, false, false, false};
+constexpr NumberRules kRulesE{false, false, true, true};
+
+// The number an argument reads as under the rules, 0 when it gives none. Text
+// that is not a number throws 22529, an error value its own code.
+double ToNumber(const OperandToken& token, EvaluationContext& context, double defaultValue, const NumberRules& rules);
+inline double ToNumberA(const OperandToken& t, EvaluationContext& c, double d = 0) { return ToNumber(t, c, d, kRulesA); }
+inline double ToNumberB(const OperandToken& t, EvaluationContext& c, double d = 0) { return ToNumber(t, c, d, kRulesB); }
+inline double ToNumberC(const OperandToken& t, EvaluationContext& c, double d = 0) { return ToNumber(t, c, d, kRulesC); }
+inline double ToNumberD(const OperandToken& t, EvaluationContext& c, double d = 0) { return ToNumber(t, c, d, kRulesD); }
+inline double ToNumberE(const OperandToken& t, EvaluationContext& c, double d = 0) { return ToNumber(t, c, d, kRulesE); }
+
+// A condition read as a boolean: a missing argument or empty cell gives the
+// default, a number is true when not 0, text throws 22532.
+bool ToBoolean(const OperandToken& token, EvaluationContext& context, bool defaultValue);
+
+// The whole text as one number in the current locale ("" reads as 0).
+bool TextToNumber(const CsString& text, double& out);
+
+// Argument i, or null past the end.
+inline const OperandToken* ArgAt(OperandToken* const* begin, OperandToken* const* end, size_t i) {
+    return begin + i < end ? begin[i] : nullptr;
+}
+
+// A number result; a result that is not finite becomes #NUM!.
+OperandToken* NumberResult(double value);
+// Runs body; the value-error codes 22529-22537 it throws become error results.
+template <class Body>
+OperandToken* GuardErrors(Body body) {
+    try {
+        return body();
+    } catch (const CsException& e) {
+        if (e.code >= 22529 && e.code <= 22537) return MakeErrorToken(e.code);
+        throw;
+    }
+}
+
+}  // namespace VRN::TL_Engine::FormulaEvaluation
