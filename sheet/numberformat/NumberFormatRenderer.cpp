@@ -325,7 +325,9 @@ SectionWalker::Step SectionWalker::Seconds(CsString& out, uint32_t& m) {
     const int shown = digits > 6 ? 6 : digits;
     long long divisor = 1;
     for (int i = shown; i < 6; ++i) divisor *= 10;
-    const long long fraction = std::llround(static_cast<double>(m_date.Microsecond()) / static_cast<double>(divisor));
+    // Cut, not rounded: a rounded fraction could reach the next second and show
+    // as 59.10 where 59.9 is meant.
+    const long long fraction = m_date.Microsecond() / divisor;
     if (shown > 0) AppendInt(out, fraction, shown);
     return Step::kGoOn;
 }

@@ -67,8 +67,9 @@ char DigitAt(const DecimalDigits& d, int position) {  // position 0 is the first
 void AppendAscii(CsString& out, const std::string& s) { out.Append(s.data(), static_cast<uint32_t>(s.size())); }
 
 // Integer digits and `decimals` fraction digits of a value already rounded.
+// A value that rounds to zero shows no minus sign.
 void AppendFixedDigits(CsString& out, const DecimalDigits& d, int decimals, bool grouping, bool negative) {
-    if (negative) out.Append(u'-');
+    if (negative && !d.digits.empty()) out.Append(u'-');
     std::string integer;
     for (int p = -d.point; p < 0; ++p) integer.push_back(DigitAt(d, p));
     if (integer.empty()) integer = "0";
@@ -117,7 +118,7 @@ void AppendScientificNumber(CsString& out, double value, int decimals) {
         RoundDigits(d, 1 + decimals);
         exponent = d.point - 1;
     }
-    if (value < 0) out.Append(u'-');
+    if (value < 0 && !d.digits.empty()) out.Append(u'-');
     out.Append(static_cast<char16_t>(d.digits.empty() ? '0' : d.digits[0]));
     if (decimals > 0) {
         out.Append(CurrentDecimalSeparator());
