@@ -86,6 +86,7 @@ void RewriteWhole(const std::string& source, const std::string& target) {
 struct Case {
     const char* fixture;
     const char* format;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.fixture; }
 };
 
 class CfbOfficePeer : public ::testing::TestWithParam<Case> {};

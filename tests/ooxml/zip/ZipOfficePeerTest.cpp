@@ -15,6 +15,7 @@ struct Case {
     const char* fixture;
     const char* part;
     const char* format;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.fixture; }
 };
 
 class ZipOfficePeer : public ZipTest, public ::testing::WithParamInterface<Case> {
