@@ -102,7 +102,7 @@ void EshBinaryWriter::WriteShape(EshShape& shape) {
     WriteRecord(sp);
     WriteTable(records.primary);
     WriteTable(records.tertiary);
-    if (shape.GetSecondaryRecord().GetData().Size() > 0) WriteRecord(shape.GetSecondaryRecord());
+    if (shape.GetSecondaryRecord().GetData().size > 0) WriteRecord(shape.GetSecondaryRecord());
     WriteAnchor(shape);
     WriteClientData(shape);
     WriteClientTextBox(shape);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "RXF_officecommon/src/officeart/EshObject.h"
-#include "base/core/ChByteBuffer.h"
+#include "base/oc/OcBinaryData.h"
 
 class EshRawAtom : public EshAtom {
 public:
@@ -11,11 +11,11 @@ public:
     explicit EshRawAtom(const EshHeader& header) : EshAtom(header) {}
     bool Accept(EshVisitor& visitor) override;
 
-    ChByteBuffer& GetData() { return m_data; }
-    const ChByteBuffer& GetData() const { return m_data; }
+    OcBinaryData& GetData() { return m_data; }
+    const OcBinaryData& GetData() const { return m_data; }
 
 private:
-    ChByteBuffer m_data;
+    OcBinaryData m_data;
 };
 
 class EshQuickTimeData : public EshAtom {
@@ -23,9 +23,9 @@ public:
     EshQuickTimeData() : EshAtom(EshRecordType::QuickTimeData, 3) { SetInstance(1); }
     bool Accept(EshVisitor& visitor) override;
 
-    ChByteBuffer& GetData() { return m_data; }
-    const ChByteBuffer& GetData() const { return m_data; }
+    OcBinaryData& GetData() { return m_data; }
+    const OcBinaryData& GetData() const { return m_data; }
 
 private:
-    ChByteBuffer m_data;
+    OcBinaryData m_data;
 };

@@ -171,14 +171,14 @@ bool EshRecordWriterVisitor::Visit(EshSplitMenuColors& r) {
 }
 
 bool EshRecordWriterVisitor::Visit(EshRawAtom& r) {
-    WriteBytes(Out(), r.GetData().Data(), r.GetData().Size());
+    WriteBytes(Out(), r.GetData().bytes, r.GetData().size);
     return true;
 }
 
 bool EshRecordWriterVisitor::Visit(EshQuickTimeData& r) {
     WriteU16(Out(), 0xC112);
-    WriteU32(Out(), r.GetData().Size());
-    WriteBytes(Out(), r.GetData().Data(), r.GetData().Size());
+    WriteU32(Out(), r.GetData().size);
+    WriteBytes(Out(), r.GetData().bytes, r.GetData().size);
     return true;
 }
 
@@ -225,7 +225,7 @@ void WriteBitmapBlip(SsrwOOStream& s, const EshBlip& blip, const Info& info) {
     WriteBytes(s, blip.uid, 16);
     if (blip.GetInstance() & 1) WriteBytes(s, info.uid, 16);
     WriteU8(s, info.tag);
-    WriteBytes(s, info.data.Data(), info.data.Size());
+    WriteBytes(s, info.data.bytes, info.data.size);
 }
 
 }  // namespace
@@ -251,7 +251,7 @@ void EshRecordWriterVisitor::WriteMetafileInfo(const EshMetafileBlipInfo& info) 
     WriteU32(s, info.savedSize);
     WriteU8(s, info.compression);
     WriteU8(s, info.filter);
-    WriteBytes(s, info.data.Data(), info.data.Size());
+    WriteBytes(s, info.data.bytes, info.data.size);
 }
 
 bool EshRecordWriterVisitor::Visit(EshMetafileBlip& r) {

@@ -8,9 +8,9 @@
 
 #include "RXF_officecommon/src/officeart/EshColor.h"
 #include "RXF_officecommon/src/officeart/EshObject.h"
-#include "base/core/ChByteBuffer.h"
 #include "base/core/ChVector.h"
 #include "base/core/CsGeometry.h"
+#include "base/oc/OcBinaryData.h"
 
 // Drawing group (FDGG): shape-identifier bookkeeping as stored.
 class EshDgg : public EshAtom {
@@ -181,7 +181,7 @@ uint8_t EshBlipTypeOfInstance(uint16_t instance);
 struct EshBlipInfo {
     uint16_t instance = 0;
     uint8_t uid[16] = {};
-    ChByteBuffer data;
+    OcBinaryData data;
 
     uint8_t GetBlipType() const { return EshBlipTypeOfInstance(instance); }
     bool HasSecondUid() const { return (instance & 1) != 0; }

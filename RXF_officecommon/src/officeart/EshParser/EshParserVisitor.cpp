@@ -56,17 +56,12 @@ void EshParserVisitor::ReadHeader(EshHeader& out, uint32_t position) {
     out.position = position;
 }
 
-void EshParserVisitor::ReadBytes(ChByteBuffer& data, uint32_t n) {
+void EshParserVisitor::ReadBytes(OcBinaryData& data, uint32_t n) {
     if (n > m_stream.Remaining()) n = m_stream.Remaining();
-    data.Reallocate(n);
+    data.Allocate(n);
     uint32_t count = n;
-    m_stream.Read(data.Data(), count);
-    if (count != n) {
-        ChByteBuffer shorter;
-        shorter.Reallocate(count);
-        for (uint32_t i = 0; i < count; ++i) shorter.Data()[i] = data.Data()[i];
-        data = std::move(shorter);
-    }
+    if (n) m_stream.Read(data.bytes, count);
+    data.size = count;
 }
 
 void EshParserVisitor::SeekPayload(const EshRecord& r) { EshIo::SeekTo(m_stream, r.GetHeader().PayloadStart()); }
@@ -398,8 +393,8 @@ bool EshParserVisitor::Visit(EshDibBlip& r) {
 // The bitmap header and palette at the start of the picture bytes; decoding stops
 // quietly where the bytes end (the bytes themselves are kept whole).
 void EshParserVisitor::DecodeDib(EshDibBlipInfo& info) {
-    const uint8_t* p = info.data.Data();
-    const uint32_t size = info.data.Size();
+    const uint8_t* p = info.data.bytes;
+    const uint32_t size = info.data.size;
     uint32_t at = 0;
     auto has = [&](uint32_t n) { return static_cast<uint64_t>(at) + n <= size; };
     auto u32 = [&] {

@@ -8,7 +8,7 @@
 
 #include "RXF_officecommon/src/officeart/EshColor.h"
 #include "RXF_officecommon/src/officeart/EshVisitor.h"
-#include "base/core/ChByteBuffer.h"
+#include "base/oc/OcBinaryData.h"
 
 class SsrwOOStream;
 class EshObjectFactory;
@@ -57,7 +57,7 @@ public:
     // The header at a position (0xFFFFFFFF: the current one), as stored.
     void ReadHeader(EshHeader& out, uint32_t position);
     // n bytes, at most what the stream still holds.
-    void ReadBytes(ChByteBuffer& data, uint32_t n);
+    void ReadBytes(OcBinaryData& data, uint32_t n);
     void SeekPayload(const EshRecord& record);
     void CheckRecordEnd(const EshRecord& record);
 

@@ -174,5 +174,5 @@ TEST(EshQuickTimeData, Construction) {
     EXPECT_EQ(q.GetType(), 0xF121);
     EXPECT_EQ(q.GetVersion(), 3);
     EXPECT_EQ(q.GetInstance(), 1);
-    EXPECT_EQ(q.GetData().Size(), 0u);
+    EXPECT_EQ(q.GetData().size, 0u);
 }

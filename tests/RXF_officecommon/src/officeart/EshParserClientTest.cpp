@@ -120,7 +120,7 @@ TEST(EshParserClient, LengthMismatchesAreLoggedAndRepaired) {
         parser.ReadHeader(h, 0);
         q.SetHeader(h);
         q.Accept(parser);
-        EXPECT_EQ(q.GetData().Size(), 4u);
+        EXPECT_EQ(q.GetData().size, 4u);
         ends[i] = s->Tell();
     }
     ChLogClose();

@@ -136,7 +136,7 @@ TEST(EshRecordStream, WriterComputesCountsAndForms) {
     EXPECT_EQ(Get16(out, 0), 0x0040);
     EXPECT_EQ(Get32(out, 4), 16u);
     EshQuickTimeData quick;
-    quick.GetData().Reallocate(10);
+    quick.GetData().Assign(std::vector<uint8_t>(10, 5).data(), 10);
     out = Write(quick);
     EXPECT_EQ(Get32(out, 4), 16u);
     EXPECT_EQ(Get16(out, 8), 0xC112);
@@ -169,8 +169,9 @@ TEST(EshRecordStream, EntryWithItsPicture) {
     bse.SetNameLength(0);
     auto* png = new EshBitmapBlip(EshRecordType::BlipPng);
     png->SetInstance(0x6E0);
-    png->info.data.Reallocate(75);  // 16 + 1 + 75 bytes of payload, 100 with the header
-    for (uint32_t i = 0; i < 75; ++i) png->info.data.Data()[i] = static_cast<uint8_t>(i);
+    std::vector<uint8_t> pixels(75);  // 16 + 1 + 75 bytes of payload, 100 with the header
+    for (uint32_t i = 0; i < 75; ++i) pixels[i] = static_cast<uint8_t>(i);
+    png->info.data.Assign(pixels.data(), 75);
     bse.SetBlip(png);
     auto out = Write(bse);
     EXPECT_EQ(bse.GetBlipSize(), 100u);
@@ -181,8 +182,8 @@ TEST(EshRecordStream, EntryWithItsPicture) {
     auto& entry = dynamic_cast<EshBSE&>(*back);
     ASSERT_NE(entry.GetBlip(), nullptr);
     auto& picture = dynamic_cast<EshBitmapBlip&>(*entry.GetBlip());
-    EXPECT_EQ(picture.info.data.Size(), 75u);
-    EXPECT_EQ(picture.info.data.Data()[74], 74);
+    EXPECT_EQ(picture.info.data.size, 75u);
+    EXPECT_EQ(picture.info.data.bytes[74], 74);
     EXPECT_EQ(Write(entry), out);
 }
 
@@ -194,7 +195,7 @@ TEST(EshRecordStream, MetafileWithoutSecondPart) {
     auto& wmf = dynamic_cast<EshMetafileBlip&>(*r);
     EXPECT_EQ(wmf.extraInfo.instance, 0xFFE);
     EXPECT_EQ(wmf.extraInfo.GetBlipType(), EshBlipType::Unknown);
-    EXPECT_EQ(wmf.info.data.Size(), 3u);
+    EXPECT_EQ(wmf.info.data.size, 3u);
 }
 
 TEST(EshRecordStream, DibHeaderAndPalette) {
