@@ -94,24 +94,49 @@ void XlStringExtractor::Init(SsrwOOStream* stream, const XlSst* sst, const XlExt
     for (int64_t p : sst->Pieces()) m_pieces.push_back(p);
     bool sound = !m_pieces.empty() && m_pieces.size() % 2 == 0 && m_unique >= 0 && stream;
     for (size_t i = 1; sound && i < m_pieces.size(); ++i) sound = m_pieces[i - 1] <= m_pieces[i];
-    if (sound) {
-        if (!extSst || extSst->BucketCount() == 0) return;
-        if (extSst->stringsPerBucket != 0) {
-            m_perBucket = extSst->stringsPerBucket;
-            m_bucketCount = extSst->BucketCount();
-            m_buckets.resize(m_bucketCount);
-            for (uint32_t i = 0; i < m_bucketCount; ++i) {
-                m_buckets[i].position = extSst->Bucket(i).position;
-                m_buckets[i].offset = extSst->Bucket(i).offset;
-            }
-            const int64_t shift = m_pieces[0] - m_buckets[0].position;
-            if (shift != 0)
-                for (Bucket& b : m_buckets) b.position += shift;
-            return;
-        }
+    if (!sound) {
+        m_unique = 0;
+        throw CsException(XlError::MalformedRecord);
     }
-    m_unique = 0;
-    throw CsException(XlError::MalformedRecord);
+    if (!extSst || extSst->BucketCount() == 0 || extSst->stringsPerBucket == 0) return;
+    m_perBucket = extSst->stringsPerBucket;
+    m_bucketCount = extSst->BucketCount();
+    m_buckets.resize(m_bucketCount);
+    for (uint32_t i = 0; i < m_bucketCount; ++i) {
+        m_buckets[i].position = extSst->Bucket(i).position;
+        m_buckets[i].offset = extSst->Bucket(i).offset;
+    }
+    const int64_t shift = m_pieces[0] - m_buckets[0].position;
+    if (shift != 0)
+        for (Bucket& b : m_buckets) b.position += shift;
+    if (!BucketsAgree()) DropBuckets();
+}
+
+// Buckets are trusted only when each lies inside the table, after the one before
+// it, and at the in-record offset its entry gives. Anything else falls back to
+// counting the strings piece by piece, which needs no EXTSST at all.
+bool XlStringExtractor::BucketsAgree() const {
+    const uint64_t covered = uint64_t(m_bucketCount) * m_perBucket;
+    if (covered < uint64_t(m_unique) || (m_unique > 0 && covered - m_perBucket >= uint64_t(m_unique)))
+        return false;
+    int64_t previous = -1;
+    for (const Bucket& b : m_buckets) {
+        if (b.position <= previous || b.position < m_pieces.front() || b.position >= m_pieces.back()) return false;
+        previous = b.position;
+        size_t k = 0;
+        while (k + 1 < m_pieces.size() && b.position >= m_pieces[k + 1]) k += 2;
+        if (b.position < m_pieces[k]) return false;  // on a CONTINUE header
+        // SST payload: header and the two counts before the strings; CONTINUE: the header.
+        const int64_t recordStart = m_pieces[k] - (k == 0 ? 12 : 4);
+        if (b.position - b.offset != recordStart) return false;
+    }
+    return true;
+}
+
+void XlStringExtractor::DropBuckets() {
+    m_buckets.clear();
+    m_bucketCount = 0;
+    m_perBucket = 0;
 }
 
 int64_t XlStringExtractor::PieceEnd(int64_t p) const {
@@ -170,28 +195,54 @@ void XlStringExtractor::CountPieces() {
 void XlStringExtractor::GetString(int32_t index, XlString* out) {
     if (index < 0 || index >= m_unique || !out) throw CsException(CsError::IndexOutOfRange);
     PositionKeeper keep(m_stream);
-    const uint64_t covered = uint64_t(m_bucketCount) * m_perBucket;
-    if (m_perBucket != 0 && covered >= uint64_t(m_unique)) {
-        Bucket& bucket = m_buckets[uint32_t(index) / m_perBucket];
-        if (bucket.strings.empty()) {
-            const uint32_t first = uint32_t(index) / m_perBucket * m_perBucket;
-            const uint32_t size = std::min<uint32_t>(m_perBucket, uint32_t(m_unique) - first);
-            bucket.strings.assign(size, -1);
-            bucket.strings[0] = bucket.position;
+    if (m_perBucket != 0) {
+        // A bucket that fails to read, or whose strings do not end where the next
+        // bucket begins, shows the EXTSST is wrong: from then on every string is
+        // found by the scan.
+        try {
+            if (ReadFromBucket(index, out)) return;
+        } catch (const CsException& e) {
+            if (e.code != XlError::EndOfStream && e.code != XlError::ContinueExpected &&
+                e.code != CsError::IndexOutOfRange)
+                throw;
         }
-        const uint32_t i = uint32_t(index) % m_perBucket;
-        if (bucket.strings[i] < 0) FillBucket(bucket, i);
-        const int64_t p = StringStart(bucket.strings[i]);
-        const int64_t end = PieceEnd(p);
-        m_stream->Seek(int32_t(p), 0);
-        m_reader.Read(m_stream, uint32_t(end), out);
-        if (i + 1 < bucket.strings.size() && bucket.strings[i + 1] < 0) {
-            const int64_t after = m_stream->Tell();
-            bucket.strings[i + 1] = after == end ? after + 4 : after;
-        }
-        out->SetSstIndex(index);
-        return;
+        DropBuckets();
     }
+    ReadByScan(index, out);
+}
+
+bool XlStringExtractor::ReadFromBucket(int32_t index, XlString* out) {
+    const uint32_t b = uint32_t(index) / m_perBucket;
+    Bucket& bucket = m_buckets[b];
+    if (bucket.strings.empty()) {
+        const uint32_t first = b * m_perBucket;
+        const uint32_t size = std::min<uint32_t>(m_perBucket, uint32_t(m_unique) - first);
+        bucket.strings.assign(size + 1, -1);  // one past the last: where the next bucket must start
+        bucket.strings[0] = bucket.position;
+    }
+    const uint32_t i = uint32_t(index) % m_perBucket;
+    if (bucket.strings[i] < 0) FillBucket(bucket, i);
+    const int64_t p = StringStart(bucket.strings[i]);
+    const int64_t end = PieceEnd(p);
+    m_stream->Seek(int32_t(p), 0);
+    m_reader.Read(m_stream, uint32_t(end), out);
+    if (bucket.strings[i + 1] < 0) {
+        const int64_t after = m_stream->Tell();
+        bucket.strings[i + 1] = after == end ? after + 4 : after;
+    }
+    if (i + 2 == bucket.strings.size() && b + 1 < m_bucketCount &&
+        StringStartOrEnd(bucket.strings[i + 1]) != StringStartOrEnd(m_buckets[b + 1].position))
+        return false;
+    out->SetSstIndex(index);
+    return true;
+}
+
+// Where a string at p starts, or p itself at or past the table's end.
+int64_t XlStringExtractor::StringStartOrEnd(int64_t p) const {
+    return p >= m_pieces.back() ? p : StringStart(p);
+}
+
+void XlStringExtractor::ReadByScan(int32_t index, XlString* out) {
     if (!m_counted) CountPieces();
     uint32_t before = 0;
     for (size_t k = 0; k < m_pieceCounts.size(); ++k) {

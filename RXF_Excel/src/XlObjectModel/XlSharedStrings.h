@@ -132,11 +132,14 @@ public:
     XlStringExtractor& operator=(const XlStringExtractor&) = delete;
     ~XlStringExtractor() override { Release(); }
 
-    // The stream stays the caller's. A table without pieces, with a negative
-    // unique count or with buckets of 0 strings: CsException 3002.
+    // The stream stays the caller's. A table without pieces or with a negative
+    // unique count: CsException 3002. An EXTSST that is missing, has buckets of 0
+    // strings, or whose buckets do not cover the table or do not lie where their
+    // entries say is not used: every string is then found by counting.
     void Init(SsrwOOStream* stream, const XlSst* sst, const XlExtSst* extSst);
     // index negative or not below the unique count: CsException 1006. The stream
-    // position is kept.
+    // position is kept. A bucket that turns out wrong while reading switches the
+    // extractor to counting for good.
     void GetString(int32_t index, XlString* out);
     void Release();
 
@@ -146,6 +149,8 @@ public:
     int64_t PieceEnd(int64_t p) const;
     // Strings read over to find others; for tests of the lookup cost.
     uint32_t SkippedStrings() const { return m_skipped; }
+    // Whether strings are still found through the EXTSST buckets.
+    bool UsesBuckets() const { return m_perBucket != 0; }
 
 private:
     struct Bucket {
@@ -154,6 +159,12 @@ private:
         std::vector<int64_t> strings;  // positions of the bucket's strings, -1 unknown
     };
 
+    bool BucketsAgree() const;
+    void DropBuckets();
+    // False when the bucket's end disagrees with the next bucket's start.
+    bool ReadFromBucket(int32_t index, XlString* out);
+    void ReadByScan(int32_t index, XlString* out);
+    int64_t StringStartOrEnd(int64_t p) const;
     void FillBucket(Bucket& bucket, uint32_t upTo);
     int64_t StringStart(int64_t p) const;
     void CountPieces();

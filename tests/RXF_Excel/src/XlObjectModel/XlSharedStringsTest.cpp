@@ -60,10 +60,18 @@ void BuildTable(int count, int cutAfter, BuiltTable& t) {
     t.sst.totalCount = uint32_t(count);
 }
 
+// Each bucket's offset counts from the start of its record: the SST header for
+// the first piece, the CONTINUE header for the others.
 void Buckets(const BuiltTable& t, uint16_t perBucket, uint16_t buckets, XlExtSst& e) {
     e.stringsPerBucket = perBucket;
     e.Resize(buckets);
-    for (uint16_t b = 0; b < buckets; ++b) e.Bucket(b).position = t.positions[size_t(b) * perBucket];
+    const auto& pieces = t.sst.Pieces();
+    for (uint16_t b = 0; b < buckets; ++b) {
+        const uint32_t p = t.positions[size_t(b) * perBucket];
+        e.Bucket(b).position = p;
+        const int64_t recordStart = pieces.GetCount() > 2 && p >= pieces[2] ? pieces[2] - 4 : pieces[0] - 12;
+        e.Bucket(b).offset = uint16_t(p - recordStart);
+    }
 }
 
 std::string Get(XlStringExtractor& x, int i) {
@@ -207,4 +215,108 @@ TEST(XlStringExtractor, CorruptedTablesFailWithACode) {
             }
         }
     }
+}
+
+namespace {
+// How an EXTSST can be wrong, applied to a sound one read from a file.
+struct Damage {
+    const char* what;
+    void (*apply)(XlExtSst& e, const XlSst& sst);
+    bool caughtAtInit;  // else found out while reading
+};
+
+void MoveBucket(XlExtSst& e, uint32_t b, int32_t by, bool offsetToo) {
+    e.Bucket(b).position = uint32_t(int64_t(e.Bucket(b).position) + by);
+    if (offsetToo) e.Bucket(b).offset = uint16_t(e.Bucket(b).offset + by);
+}
+
+// Offset and position of bucket 2 moved on to the start of the bucket's second
+// string: every check made when opening passes, the lie shows when bucket 1 ends.
+void OneStringLate(XlExtSst& e, const XlSst&) {
+    auto stream = WorkbookStream("fixtures/sheet/sheet_formatting.gnumeric.xls");
+    const uint32_t p = e.Bucket(2).position;
+    const uint32_t len = uint32_t(stream[p] | stream[p + 1] << 8);
+    ASSERT_EQ(stream[p + 2] & 0xF2, 0);
+    const int32_t bytes = int32_t(3 + len * ((stream[p + 2] & 1) ? 2 : 1));
+    ASSERT_EQ(stream[p + 2] & 0x0C, 0) << "a plain string expected at the bucket start";
+    MoveBucket(e, 2, bytes, true);
+}
+
+const Damage kDamages[] = {
+    {"no strings per bucket", [](XlExtSst& e, const XlSst&) { e.stringsPerBucket = 0; }, true},
+    {"too few per bucket", [](XlExtSst& e, const XlSst&) { e.stringsPerBucket = 7; }, true},
+    {"too many per bucket", [](XlExtSst& e, const XlSst&) { e.stringsPerBucket = 9; }, true},
+    {"buckets missing", [](XlExtSst& e, const XlSst&) { e.Resize(3); }, true},
+    {"buckets swapped",
+     [](XlExtSst& e, const XlSst&) { std::swap(e.Bucket(3).position, e.Bucket(4).position); }, true},
+    {"position off by one", [](XlExtSst& e, const XlSst&) { MoveBucket(e, 5, 1, false); }, true},
+    {"position past the table", [](XlExtSst& e, const XlSst&) { MoveBucket(e, 14, 100000, true); }, true},
+    {"all positions zero",
+     [](XlExtSst& e, const XlSst&) {
+         for (uint32_t b = 0; b < e.BucketCount(); ++b) e.Bucket(b).position = 0;
+     },
+     true},
+    {"bucket one string late", OneStringLate, false},
+};
+}  // namespace
+
+// A damaged EXTSST never gives a wrong string nor stops the strings being read:
+// the extractor finds every string by counting, reading in any order.
+TEST(XlStringExtractor, DamagedExtSstFallsBackToCounting) {
+    const auto stream = WorkbookStream("fixtures/sheet/sheet_formatting.gnumeric.xls");
+    XlSst sst;
+    XlExtSst sound;
+    LoadTable(stream, sst, sound);
+    ASSERT_EQ(sound.stringsPerBucket, 8);
+    ASSERT_EQ(sound.BucketCount(), 15);
+    auto copy = stream;
+    TestInput reference(copy);
+    XlStringExtractor expected;
+    expected.Init(reference.get(), &sst, nullptr);
+    std::vector<std::string> truth;
+    for (int32_t i = 0; i < expected.UniqueCount(); ++i) truth.push_back(Get(expected, i));
+
+    XlStringExtractor good;
+    good.Init(reference.get(), &sst, &sound);
+    EXPECT_TRUE(good.UsesBuckets());
+    for (int32_t i = expected.UniqueCount() - 1; i >= 0; --i) ASSERT_EQ(Get(good, i), truth[size_t(i)]);
+    EXPECT_TRUE(good.UsesBuckets());
+
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(d.what);
+        XlSst table;
+        XlExtSst bad;
+        LoadTable(stream, table, bad);
+        d.apply(bad, table);
+        for (bool forwards : {true, false}) {
+            auto bytes = stream;
+            TestInput in(bytes);
+            XlStringExtractor x;
+            ASSERT_NO_THROW(x.Init(in.get(), &table, &bad));
+            EXPECT_EQ(x.UsesBuckets(), !d.caughtAtInit);
+            const int32_t n = x.UniqueCount();
+            for (int32_t k = 0; k < n; ++k) {
+                const int32_t i = forwards ? k : n - 1 - k;
+                if (!forwards && !d.caughtAtInit && i >= 16) continue;  // bucket 2 before bucket 1 ends
+                ASSERT_EQ(Get(x, i), truth[size_t(i)]) << i;
+            }
+            if (forwards) EXPECT_FALSE(x.UsesBuckets());
+        }
+    }
+}
+
+// An SST without its EXTSST reads by counting, in the large table too.
+TEST(XlStringExtractor, MissingExtSstReadsEveryStringOfALargeTable) {
+    auto stream = WorkbookStream("fixtures/sheet/sheet_large.xls");
+    XlSst sst;
+    XlExtSst ext;
+    LoadTable(stream, sst, ext);
+    TestInput in(stream);
+    XlStringExtractor x, buckets;
+    x.Init(in.get(), &sst, nullptr);
+    buckets.Init(in.get(), &sst, &ext);
+    EXPECT_FALSE(x.UsesBuckets());
+    EXPECT_TRUE(buckets.UsesBuckets());
+    EXPECT_EQ(x.UniqueCount(), 10115);
+    for (int32_t i = x.UniqueCount() - 1; i >= 0; i -= 101) EXPECT_EQ(Get(x, i), Get(buckets, i)) << i;
 }

@@ -299,10 +299,14 @@ TEST(XlStringExtractor, BadTablesAndIndexes) {
         EXPECT_EQ(e.code, 3002);
     }
     EXPECT_EQ(x.UniqueCount(), 0);
+    // Buckets of no strings are ignored: the strings are counted instead.
     XlExtSst zeroPerBucket;
     zeroPerBucket.Resize(2);
-    EXPECT_THROW(x.Init(in.get(), &ss.sst, &zeroPerBucket), CsException);
+    x.Init(in.get(), &ss.sst, &zeroPerBucket);
+    EXPECT_FALSE(x.UsesBuckets());
+    EXPECT_GT(x.UniqueCount(), 0);
     x.Init(in.get(), &ss.sst, &ss.ext);
+    EXPECT_TRUE(x.UsesBuckets());
     XlString s;
     for (int32_t bad : {-1, x.UniqueCount()}) {
         try {
