@@ -210,3 +210,30 @@ TEST(FormulaGrammar, ActionExceptionsReachTheCaller) {
     } p({Num(1), Ch('+'), Num(2)});
     EXPECT_THROW(ParseFormulaText(p), int);
 }
+
+TEST(FormulaGrammar, RandomTokenStreamsEndCleanly) {
+    // Any token stream ends in one of the three results, within the fixed stacks.
+    const int codes[] = {kTokEnd,       kTokFunction, kTokConstant, kTokCell, kTokRow, kTokColumn, kTokSheet,
+                         kTokSeparator, kTokLE,       kTokGE,       kTokNE,   ':',     '!',        '=',
+                         '<',           '>',          '&',          '-',      '+',     '*',        '/',
+                         '^',           '%',          '(',          ')',      268,     '#'};
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int run = 0; run < 3000; ++run) {
+        std::vector<Tok> toks;
+        const int len = static_cast<int>(next() % 40);
+        for (int i = 0; i < len; ++i) {
+            Tok t{codes[1 + next() % (sizeof(codes) / sizeof(codes[0]) - 1)], {}};
+            t.value.m_nType = 1;
+            t.value.m_dValue = static_cast<double>(next() % 5);
+            t.value.m_nRow = static_cast<int>(next() % 10);
+            toks.push_back(t);
+        }
+        Recorder r(toks);
+        const int result = ParseFormulaText(r);
+        EXPECT_TRUE(result == 0 || result == 1 || result == 2);
+    }
+}
