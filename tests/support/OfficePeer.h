@@ -35,7 +35,8 @@ struct Conversion {
     bool produced = false;
     // The output of a text or CSV conversion, without a leading byte order mark.
     std::string text;
-    // The output file (gone once the Conversion's folder goes) and the peer's own report.
+    // The output file (gone with the folder it was converted in), what the peer
+    // printed, and its exit status (124 when the time ran out).
     std::string outputPath;
     std::string log;
     int status = -1;
