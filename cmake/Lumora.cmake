@@ -1,16 +1,20 @@
 # Helpers that keep each library and test binary to a few lines.
 #
-# lumora_library(NAME DIR [RECURSE] [DEPS ...]): a static library of the .cpp files
-#   in DIR (directly inside it, or below it with RECURSE), linked to DEPS.
+# lumora_library(NAME DIR [RECURSE] [EXCLUDE SUBDIR ...] [DEPS ...]): a static
+#   library of the .cpp files in DIR (directly inside it, or below it with
+#   RECURSE, leaving out DIR/SUBDIR, a library of its own), linked to DEPS.
 # lumora_test(NAME DIR [EXCLUDE SUBDIR ...] [DEPS ...]): a GoogleTest binary of
 #   the .cpp files in tests/DIR and below it, except tests/DIR/SUBDIR (a library
 #   of its own), registered with CTest test by test; the tests run from the
 #   repo's tests/ folder so fixtures are found as fixtures/...
 
 function(lumora_library name dir)
-  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    foreach(sub ${ARG_EXCLUDE})
+      list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${sub}/")
+    endforeach()
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
   endif()
