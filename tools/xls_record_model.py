@@ -62,7 +62,8 @@ def read_records(slots):
             raise ValueError("%s:%d: five tab-separated columns expected" % (RECORDS, number))
         name, rt, length, position, members = fields
         rt = int(rt, 16)
-        length = None if length == "-" else int(length)
+        versioned = length.endswith("v")
+        length = None if length == "-" else int(length.rstrip("v"))
         position = int(position)
         if not 0 <= position < SLOT_COUNT or slots[position] != (name, "record"):
             raise ValueError("%s:%d: %s is not the record at visitor position %d" % (RECORDS, number, name, position))
@@ -79,7 +80,7 @@ def read_records(slots):
             parsed.append((m.group(1), kind, default or ("false" if kind == "bool" else "0")))
         if len({p[0] for p in parsed}) != len(parsed):
             raise ValueError("%s:%d: repeated field name" % (RECORDS, number))
-        records.append((name, rt, length, position, parsed))
+        records.append((name, rt, (length, versioned), position, parsed))
     return records
 
 
@@ -150,10 +151,14 @@ def generate_plain(slots, records):
         out.append("class %s : public XlRecord {" % name)
         out.append("public:")
         out.append("    static constexpr uint16_t kRecordNumber = 0x%04X;" % rt)
+        length, versioned = length
         if length is not None:
             out.append("    static constexpr int32_t kDefaultLength = %d;" % length)
             out.append("")
-            out.append("    %s() : XlRecord(kRecordNumber, kDefaultLength, 9) {}" % name)
+            if versioned:
+                out.append("    explicit %s(uint8_t version = 9) : XlRecord(kRecordNumber, kDefaultLength, version) {}" % name)
+            else:
+                out.append("    %s() : XlRecord(kRecordNumber, kDefaultLength, 9) {}" % name)
         out.append("    explicit %s(const XlHeader& header) : XlRecord(header) {}" % name)
         out.append("")
         out.append("    void Accept(XlDataModelVisitor& visitor) override { visitor.Visit(*this); }")
