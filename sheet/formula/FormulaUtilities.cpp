@@ -1,0 +1,373 @@
+// Number text in both forms, loose comparison through the current locale, and
+// Gregorian date arithmetic on a seconds-plus-microseconds value.
+#include "sheet/formula/FormulaUtilities.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Locale.h"
+
+namespace VRN::TL_Engine {
+namespace {
+
+std::u16string ToU16(const CsString& s) { return std::u16string(s.GetBuffer() ? s.GetBuffer() : u"", s.GetLength()); }
+
+void AppendAscii(CsString& text, const char* s) { text.Append(s); }
+
+}  // namespace
+
+bool IsWhiteSpace(char16_t u) {
+    return u == 0x20 || (u >= 0x09 && u <= 0x0D) || u == 0x85 || u == 0xA0 || u == 0x1680 ||
+           (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000;
+}
+
+bool IsDecimalDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
+
+bool IsLetter(char16_t u) {
+    if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) return true;
+    if (u < 0xC0) return u == 0xAA || u == 0xB5 || u == 0xBA;
+    if (u == 0xD7 || u == 0xF7) return false;
+    // General punctuation, symbols and CJK punctuation are no letters.
+    if ((u >= 0x2000 && u <= 0x2BFF) || (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFF20)) return false;
+    if (u >= 0xD800 && u <= 0xDFFF) return false;
+    return true;
+}
+
+bool IsAlphaNumeric(char16_t u) { return IsDecimalDigit(u) || IsLetter(u); }
+
+char16_t ToUpperUnit(char16_t u) { return (u >= u'a' && u <= u'z') ? static_cast<char16_t>(u - 32) : u; }
+char16_t ToLowerUnit(char16_t u) { return (u >= u'A' && u <= u'Z') ? static_cast<char16_t>(u + 32) : u; }
+
+void LowercaseInPlace(CsString& text) {
+    char16_t* b = text.GetBuffer();
+    for (uint32_t i = 0; b && i < text.GetLength(); ++i) b[i] = ToLowerUnit(b[i]);
+}
+
+int CompareTextLoosely(const CsString& a, const CsString& b) {
+    return platform::foundation::Locale::current().compareLoosely(ToU16(a), ToU16(b));
+}
+
+std::optional<TextMatch> FindTextLocalized(const CsString& text, const CsString& pattern) {
+    auto m = platform::foundation::Locale::current().find(ToU16(text), ToU16(pattern));
+    if (!m) return std::nullopt;
+    return TextMatch{static_cast<uint32_t>(m->start), static_cast<uint32_t>(m->end)};
+}
+
+std::optional<TextMatch> FindTextExact(const CsString& text, const CsString& pattern) {
+    if (pattern.IsEmpty()) return std::nullopt;
+    std::u16string t = ToU16(text);
+    size_t at = t.find(ToU16(pattern));
+    if (at == std::u16string::npos) return std::nullopt;
+    return TextMatch{static_cast<uint32_t>(at), static_cast<uint32_t>(at + pattern.GetLength())};
+}
+
+char16_t GetDecimalSeparator() { return platform::foundation::Locale::current().decimalSeparator(); }
+char16_t GetGroupingSeparator() { return platform::foundation::Locale::current().groupingSeparator(); }
+char16_t GetArgumentSeparator() { return GetDecimalSeparator() == u',' ? u';' : u','; }
+char16_t GetArrayColumnSeparator() { return GetDecimalSeparator() == u',' ? u'/' : u','; }
+
+void FormatFormulaNumber(CsString& text, double value, NumberTextForm form) {
+    if (std::isnan(value)) {
+        AppendAscii(text, "#NUM!");
+        return;
+    }
+    if (std::isinf(value)) {
+        AppendAscii(text, value < 0 ? "-1E+308" : "1E+308");
+        return;
+    }
+    if (value == 0) {
+        text.Append(u'0');
+        return;
+    }
+    if (form == NumberTextForm::Display) {
+        std::string s(400, '\0');
+        int n = std::snprintf(s.data(), s.size(), "%.15f", value);
+        s.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        size_t dot = s.find('.');
+        if (dot != std::string::npos) {
+            while (!s.empty() && s.back() == '0') s.pop_back();
+            if (!s.empty() && s.back() == '.') s.pop_back();
+        }
+        if (s == "-0") s = "0";
+        char16_t dec = GetDecimalSeparator();
+        for (char c : s) text.Append(c == '.' ? dec : static_cast<char16_t>(c));
+        return;
+    }
+    // Shortest digits that read back as the same double.
+    char buf[64];
+    int precision = 1;
+    for (; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
+        if (std::strtod(buf, nullptr) == value) break;
+    }
+    // buf: [-]d.ddde[+-]xx
+    std::string s(buf);
+    bool negative = s[0] == '-';
+    if (negative) s.erase(0, 1);
+    size_t e = s.find('e');
+    int exponent = std::atoi(s.c_str() + e + 1);
+    std::string digits;
+    for (size_t i = 0; i < e; ++i)
+        if (s[i] != '.') digits.push_back(s[i]);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    std::string out;
+    int nd = static_cast<int>(digits.size());
+    if (exponent >= -5 && exponent < 16) {
+        if (exponent < 0) {
+            out = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        } else if (exponent + 1 >= nd) {
+            out = digits + std::string(static_cast<size_t>(exponent + 1 - nd), '0');
+        } else {
+            out = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." + digits.substr(static_cast<size_t>(exponent + 1));
+        }
+    } else {
+        out = digits.substr(0, 1);
+        if (nd > 1) out += "." + digits.substr(1);
+        out += exponent < 0 ? "E-" : "E+";
+        out += std::to_string(std::abs(exponent));
+    }
+    if (negative) text.Append(u'-');
+    AppendAscii(text, out.c_str());
+}
+
+void FormatInteger(CsString& text, int32_t value) { AppendAscii(text, std::to_string(value).c_str()); }
+void FormatInteger64(CsString& text, int64_t value) { AppendAscii(text, std::to_string(value).c_str()); }
+
+double ParseLocaleDouble(const CsString& text, uint32_t start, uint32_t& consumed, NumberTextForm form) {
+    char16_t dec = form == NumberTextForm::File ? u'.' : GetDecimalSeparator();
+    uint32_t n = text.GetLength();
+    uint32_t i = start;
+    std::string ascii;
+    if (i < n && text.At(i) == u'-') {
+        ascii.push_back('-');
+        ++i;
+    }
+    bool digits = false, seenDot = false;
+    uint32_t lastGood = start;
+    for (; i < n; ++i) {
+        char16_t u = text.At(i);
+        if (IsDecimalDigit(u)) {
+            ascii.push_back(static_cast<char>(u));
+            digits = true;
+            lastGood = i + 1;
+        } else if (u == dec && !seenDot) {
+            ascii.push_back('.');
+            seenDot = true;
+            if (digits) lastGood = i + 1;
+        } else {
+            break;
+        }
+    }
+    if (!digits) {
+        consumed = 0;
+        return 0;
+    }
+    consumed = lastGood - start;
+    return std::strtod(ascii.c_str(), nullptr);
+}
+
+int64_t ParseLocaleInteger(const CsString& text, uint32_t start, uint32_t& consumed) {
+    uint32_t n = text.GetLength(), i = start;
+    bool negative = false;
+    if (i < n && (text.At(i) == u'-' || text.At(i) == u'+')) {
+        negative = text.At(i) == u'-';
+        ++i;
+    }
+    uint32_t first = i;
+    int64_t v = 0;
+    for (; i < n && IsDecimalDigit(text.At(i)); ++i) {
+        if (v < 100000000000000000LL) v = v * 10 + (text.At(i) - u'0');
+    }
+    if (i == first) {
+        consumed = 0;
+        return 0;
+    }
+    consumed = i - start;
+    return negative ? -v : v;
+}
+
+bool ParseNumberText(const CsString& text, double& value) {
+    if (text.IsEmpty()) {
+        value = 0;
+        return true;
+    }
+    uint32_t consumed = 0;
+    double v = ParseLocaleDouble(text, 0, consumed);
+    uint32_t n = text.GetLength();
+    if (consumed == 0) return false;
+    uint32_t i = consumed;
+    if (i < n && (text.At(i) == u'e' || text.At(i) == u'E')) {
+        uint32_t expUsed = 0;
+        int64_t e = ParseLocaleInteger(text, i + 1, expUsed);
+        if (expUsed == 0) return false;
+        i += 1 + expUsed;
+        v = v * std::pow(10.0, static_cast<double>(e));
+    }
+    if (i != n) return false;
+    value = v;
+    return true;
+}
+
+int GetDateOrder() {
+    const std::string& id = platform::foundation::Locale::current().identifier();
+    if (id.rfind("ja", 0) == 0 || id.rfind("zh", 0) == 0 || id.rfind("ko", 0) == 0) return 1;
+    return 2;
+}
+
+// ---- dates -------------------------------------------------------------------
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+// Days from 1970-01-01 to 2001-01-01.
+constexpr int64_t kEpochShiftDays = 11323;
+
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int32_t& y, int32_t& m, int32_t& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int32_t>(yoe + era * 400 + (m <= 2));
+}
+
+int32_t DaysInMonth(int32_t y, int32_t m) {
+    static const int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[(m - 1) % 12];
+}
+
+}  // namespace
+
+DateTimeValue::DateTimeValue(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, double seconds) {
+    int64_t days = DaysFromCivil(year, month, day) - kEpochShiftDays;
+    m_seconds = static_cast<double>(days) * kSecondsPerDay + hour * 3600.0 + minute * 60.0 + seconds;
+}
+
+DateTimeValue DateTimeValue::Now() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    const platform::foundation::CalendarFields f = platform::foundation::localCalendarFields(now);
+    return DateTimeValue(f.year, f.month, f.day, f.hour, f.minute, f.second);
+}
+
+void DateTimeValue::Civil(int32_t& y, int32_t& m, int32_t& d) const {
+    int64_t days = static_cast<int64_t>(std::floor(m_seconds / kSecondsPerDay));
+    CivilFromDays(days + kEpochShiftDays, y, m, d);
+}
+
+int32_t DateTimeValue::Year() const {
+    int32_t y, m, d;
+    Civil(y, m, d);
+    return y;
+}
+int32_t DateTimeValue::Month() const {
+    int32_t y, m, d;
+    Civil(y, m, d);
+    return m;
+}
+int32_t DateTimeValue::Day() const {
+    int32_t y, m, d;
+    Civil(y, m, d);
+    return d;
+}
+
+namespace {
+double SecondsOfDay(double s) {
+    double r = std::fmod(s, kSecondsPerDay);
+    return r < 0 ? r + kSecondsPerDay : r;
+}
+}  // namespace
+
+int32_t DateTimeValue::Hour() const { return static_cast<int32_t>(SecondsOfDay(m_seconds) / 3600.0); }
+int32_t DateTimeValue::Minute() const {
+    return static_cast<int32_t>(std::fmod(SecondsOfDay(m_seconds), 3600.0) / 60.0);
+}
+int32_t DateTimeValue::Second() const { return static_cast<int32_t>(std::fmod(SecondsOfDay(m_seconds), 60.0)); }
+
+void DateTimeValue::AddMonths(int32_t n) {
+    int32_t y, m, d;
+    Civil(y, m, d);
+    double timeOfDay = SecondsOfDay(m_seconds);
+    int64_t total = static_cast<int64_t>(y) * 12 + (m - 1) + n;
+    int32_t ny = static_cast<int32_t>(total >= 0 ? total / 12 : (total - 11) / 12);
+    int32_t nm = static_cast<int32_t>(total - static_cast<int64_t>(ny) * 12) + 1;
+    int32_t nd = d > DaysInMonth(ny, nm) ? DaysInMonth(ny, nm) : d;
+    int32_t micro = m_micro;
+    *this = DateTimeValue(ny, nm, nd, 0, 0, timeOfDay);
+    m_micro = micro;
+}
+void DateTimeValue::AddDays(int32_t n) { m_seconds += n * kSecondsPerDay; }
+void DateTimeValue::AddHours(int32_t n) { m_seconds += n * 3600.0; }
+void DateTimeValue::AddMinutes(int32_t n) { m_seconds += n * 60.0; }
+void DateTimeValue::AddSeconds(double s) { m_seconds += s; }
+
+void DateTimeValue::AddMicroseconds(int64_t n) {
+    int64_t sum = m_micro + n;
+    int64_t whole = sum / 1000000;
+    int64_t rest = sum % 1000000;
+    if (rest < 0) {
+        rest += 1000000;
+        whole -= 1;
+    }
+    m_seconds += static_cast<double>(whole);
+    m_micro = static_cast<int32_t>(rest);
+}
+
+int32_t DateTimeValue::DayOfWeek() const {
+    int64_t days = static_cast<int64_t>(std::floor(m_seconds / kSecondsPerDay));
+    // 2001-01-01 was a Monday.
+    int64_t r = days % 7;
+    return static_cast<int32_t>(r < 0 ? r + 7 : r);
+}
+
+bool DateTimeValue::IsBefore(const DateTimeValue& a, const DateTimeValue& b) {
+    return a.m_seconds < b.m_seconds || (a.m_seconds == b.m_seconds && a.m_micro < b.m_micro);
+}
+
+DateTimeValue DateTimeValue::SerialBase(int32_t dateSystem, double serial) {
+    if (dateSystem == 1904) return DateTimeValue(1904, 1, 1);
+    return serial < 60 ? DateTimeValue(1899, 12, 31) : DateTimeValue(1899, 12, 30);
+}
+
+DateTimeValue DateTimeValue::FromSerial(double serial, int32_t dateSystem) {
+    DateTimeValue v = SerialBase(dateSystem, serial);
+    double whole = std::trunc(serial);
+    v.m_seconds += whole * kSecondsPerDay;
+    double micro = (serial - whole) * 86400000000.0;
+    v.AddMicroseconds(static_cast<int64_t>(micro < 0 ? -std::floor(-micro + 0.5) : std::floor(micro + 0.5)));
+    return v;
+}
+
+double DateTimeValue::ToSerial(const DateTimeValue& value, int32_t dateSystem) {
+    DateTimeValue base = dateSystem == 1904 ? DateTimeValue(1904, 1, 1)
+                         : IsBefore(value, DateTimeValue(1900, 3, 1)) ? DateTimeValue(1899, 12, 31)
+                                                                       : DateTimeValue(1899, 12, 30);
+    double diff = value.m_seconds - base.m_seconds + value.m_micro / 1e6;
+    double days = std::floor(diff / kSecondsPerDay);
+    return days + (diff - days * kSecondsPerDay) / kSecondsPerDay;
+}
+
+int32_t DateTimeValue::SerialWeekday(const DateTimeValue& value) {
+    int32_t d = value.DayOfWeek();
+    return IsBefore(value, DateTimeValue(1900, 3, 1)) ? (d + 6) % 7 : d;
+}
+
+}  // namespace VRN::TL_Engine
