@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Generates the record model's visitor interface (XlDataModelVisitor.h), its
-# plain-number record classes (XlPlainRecords.h) and the built-in number formats
-# and default palette (XlFormattingTables.inc) from data/xls/. With --check it
+# plain-number record classes (XlPlainRecords.h), the record factory
+# (XlRecordFactory.cpp) and the built-in number formats and default palette
+# (XlFormattingTables.inc) from data/xls/. With --check it
 # regenerates in memory and fails, showing the difference, when a committed file
 # is not its output.
 import argparse
@@ -20,6 +21,10 @@ PLAIN = OUT_DIR + "/XlPlainRecords.h"
 FORMATS = "data/xls/builtin-formats.txt"
 PALETTE = "data/xls/default-palette.txt"
 TABLES = OUT_DIR + "/XlFormattingTables.inc"
+NUMBERS = "data/xls/record-numbers.txt"
+FACTORY = OUT_DIR + "/XlRecordFactory.cpp"
+STREAMS = ("workbook", "revisions")
+CLASS_LINE = re.compile(r"^class ([A-Za-z][A-Za-z0-9]*) (?:final )?: public ", re.M)
 COMMAND = "python3 tools/xls_record_model.py"
 SLOT_COUNT = 221
 KINDS = ("record", "item", "accepting", "none")
@@ -227,10 +232,92 @@ def generate_tables(formats, colours):
     return "\n".join(out)
 
 
+def read_numbers(slots):
+    record_classes = {name for name, kind in slots if kind == "record"}
+    numbers = {stream: [] for stream in STREAMS}
+    for number, line in data_lines(NUMBERS):
+        fields = line.split("\t")
+        if len(fields) != 3 or fields[0] not in STREAMS or not re.match(r"^[0-9A-F]{4}$", fields[1]):
+            raise ValueError("%s:%d: stream, four hex digits and a class expected" % (NUMBERS, number))
+        stream, rt, name = fields[0], int(fields[1], 16), fields[2]
+        if name not in record_classes:
+            raise ValueError("%s:%d: %s is not a record class of the visitor" % (NUMBERS, number, name))
+        if numbers[stream] and rt <= numbers[stream][-1][0]:
+            raise ValueError("%s:%d: numbers must rise within a stream" % (NUMBERS, number))
+        numbers[stream].append((rt, name))
+    return numbers
+
+
+def declared_classes(exclude):
+    """Record classes the model's headers declare, with the header of each."""
+    found = {}
+    directory = os.path.join(ROOT, OUT_DIR)
+    for entry in sorted(os.listdir(directory)):
+        path = OUT_DIR + "/" + entry
+        if not entry.endswith(".h") or path in exclude:
+            continue
+        with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+            for name in CLASS_LINE.findall(f.read()):
+                found.setdefault(name, path)
+    return found
+
+
+def generate_factory(numbers, records):
+    declared = declared_classes({VISITOR, PLAIN})
+    for name, rt, length, position, fields in records:
+        declared[name] = PLAIN
+    fallback = {"workbook": "XlGenericRecord", "revisions": "XlRevisionLogEntry"}
+    headers = set()
+    missing = set()
+    for stream in STREAMS:
+        for rt, name in numbers[stream] + [(None, fallback[stream])]:
+            (headers.add(declared[name]) if name in declared else missing.add(name))
+    headers.add(declared["XlGenericRecord"])
+    out = banner("The record factory: the record class of each record number read from a file.",
+                 [SLOTS, RECORDS, NUMBERS])
+    out += ["#include \"RXF_Excel/src/XlObjectModel/XlRecordFactory.h\"", ""]
+    out += ["#include \"%s\"" % h for h in sorted(headers)]
+    out.append("")
+    if missing:
+        out.append("// Not yet held by the model, made generic records until they are:")
+        line = "//"
+        for name in sorted(missing):
+            if len(line) + len(name) + 1 > 100:
+                out.append(line)
+                line = "//"
+            line += " " + name
+        out.append(line)
+        out.append("")
+
+    def switch(stream, default):
+        body = ["    switch (header.recordNumber) {"]
+        for rt, name in numbers[stream]:
+            if name in declared:
+                body.append("    case 0x%04X:" % rt)
+                body.append("        return new %s(header);" % name)
+        body.append("    default:")
+        body.append("        return %s;" % default)
+        body.append("    }")
+        return body
+
+    out.append("XlRecord* createRecordForHeader(const XlHeader& header) {")
+    out += switch("workbook", "new XlGenericRecord(header)")
+    out.append("}")
+    out.append("")
+    out.append("XlRecord* createRecordForStream(const XlHeader& header, int streamKind) {")
+    out.append("    if (streamKind != kXlRevisionLogStream) return createRecordForHeader(header);")
+    rev_default = "new XlRevisionLogEntry(header)" if "XlRevisionLogEntry" in declared else "new XlGenericRecord(header)"
+    out += switch("revisions", rev_default)
+    out.append("}")
+    out.append("")
+    return "\n".join(out)
+
+
 def outputs():
     slots = read_slots()
     records = read_records(slots)
     return {VISITOR: generate_visitor(slots), PLAIN: generate_plain(slots, records),
+            FACTORY: generate_factory(read_numbers(slots), records),
             TABLES: generate_tables(read_formats(), read_palette())}
 
 
