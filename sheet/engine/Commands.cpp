@@ -140,6 +140,7 @@ void TL_Command_SetRowOrColumnRangeInfo::Undo(CWorkbook& workbook) {
 
 bool TL_Command_SetCell::Swap(CWorkbook& workbook) {
     ISpreadSheet* sheet = workbook.GetSheet(m_nSheet);
+    if (!IsValidCellKey(m_cell.m_key)) return false;  // outside the grid: nothing to change
     TCellData current;
     current.m_key = m_cell.m_key;
     sheet->GetCell(current);
@@ -151,6 +152,7 @@ bool TL_Command_SetCell::Swap(CWorkbook& workbook) {
 
 bool TL_Command_SetCellFormat::Swap(CWorkbook& workbook) {
     ISpreadSheet* sheet = workbook.GetSheet(m_nSheet);
+    if (!IsInGrid(m_nRow, m_nCol)) return false;  // outside the grid: nothing to change
     TCellData cell(m_nRow, m_nCol);
     sheet->GetCell(cell);
     if (cell.m_nFormat == m_nFormat) return false;

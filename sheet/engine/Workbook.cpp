@@ -224,6 +224,21 @@ int32_t CWorkbook::AddFontName(CsString* name) {
     return m_fontNames.Add(name);
 }
 
+bool CellHoldsFormula(const TCellRefEx& cell) {
+    if (!cell.m_pWorksheet) return false;
+    TCellData d(cell.m_nRow, cell.m_nCol);
+    if (!cell.m_pWorksheet->GetCell(d) || d.m_nFormula < 0) return false;
+    CWorkbook* wb = cell.m_pWorksheet->GetWorkbook();
+    return wb && d.m_nFormula < wb->GetFormulas().GetCount() && wb->GetFormulas().At(d.m_nFormula) != nullptr;
+}
+
+int CompareTextUnits(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB) {
+    const uint32_t n = std::min(countA, countB);
+    for (uint32_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return countA < countB ? -1 : (countA > countB ? 1 : 0);
+}
+
 // Colours.
 
 uint32_t ApplyTint(uint32_t rgb, double tint) {

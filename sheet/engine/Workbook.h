@@ -176,6 +176,14 @@ private:
     int32_t m_nDateSystem = 1900;
 };
 
+// The cell has a record whose formula index names an entry of its workbook's
+// formula pool.
+bool CellHoldsFormula(const TCellRefEx& cell);
+
+// Compares two UTF-16 texts unit by unit over the shorter length; when they
+// agree there, the shorter orders first.
+int CompareTextUnits(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB);
+
 // Colour resolution against a workbook's palette and theme.
 uint32_t resolve(const TL_Color& colour, const CWorkbook& workbook, uint32_t defaultRgb);
 bool isDefault(const TL_Color& colour, const CWorkbook& workbook);

@@ -227,3 +227,39 @@ TEST_F(CommandsFixture, ThrowingDoIsNotRecorded) {
     EXPECT_THROW(ExecuteCommand(*wb, cc, new Throws), CsException);
     EXPECT_EQ(cc.GetCount(), 0u);
 }
+
+TEST_F(CommandsFixture, OutOfGridCellsAndBadSheetsChangeNothing) {
+    TL_CompoundCommand cc;
+    TCellData far(70000, 3);
+    far.m_value = TCellValue::Number(1);
+    EXPECT_FALSE(ExecuteCommand(*wb, cc, new TL_Command_SetCell(0, far)));
+    EXPECT_FALSE(ExecuteCommand(*wb, cc, new TL_Command_SetCellFormat(0, 70000, 0, 5)));
+    EXPECT_FALSE(ExecuteCommand(*wb, cc, new TL_Command_SetCellFormat(0, 0, 256, 5)));
+    EXPECT_TRUE(cc.IsEmpty());
+    EXPECT_EQ(sheet()->GetCellCount(), 0u);
+    try {
+        ExecuteCommand(*wb, cc, new TL_Command_SetCellFormat(3, 0, 0, 5));
+        FAIL();
+    } catch (const CsException& e) {
+        EXPECT_EQ(e.code, 22541);
+    }
+    EXPECT_TRUE(cc.IsEmpty());
+}
+
+TEST(CellFormulaBytes, AssignAndSerializeBounds) {
+    TCellFormula f;
+    const uint8_t bytes[] = {1, 2, 3, 4, 5};
+    f.Assign(bytes, 3, 5);
+    EXPECT_EQ(f.GetTokenSize(), 3u);
+    EXPECT_EQ(f.GetTotalSize(), 5u);
+    uint8_t out[5] = {};
+    f.Serialize(out, 5);
+    EXPECT_EQ(out[4], 5);
+    uint8_t small[4] = {9, 9, 9, 9};
+    EXPECT_THROW(f.Serialize(small, 4), CsException);
+    EXPECT_EQ(small[0], 9);  // nothing written
+    EXPECT_THROW(f.Assign(bytes, 6, 5), CsException);
+    EXPECT_EQ(f.GetTotalSize(), 5u);
+    ClearFormulaRecord(f);
+    EXPECT_EQ(f.GetTotalSize(), 0u);
+}

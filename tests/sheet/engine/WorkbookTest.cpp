@@ -218,3 +218,25 @@ TEST(WorkbookColours, TintTable) {
     wb.GetThemeColours().SetAt(4, base);
     EXPECT_EQ(resolve(TL_Color::Theme(4, 0.4), wb, 0), ApplyTint(base, 0.4));
 }
+
+TEST_F(WorkbookFixture, CellHoldsFormulaAndTextOrder) {
+    ISpreadSheet* s = wb->GetSheet(0);
+    TCellData d(2, 2);
+    d.m_nFormula = wb->GetFormulas().Add(new TCellFormula({0x1E, 1, 0}, {}));
+    s->SetCell(d);
+    TCellData dangling(3, 3);
+    dangling.m_nFormula = 40;
+    s->SetCell(dangling);
+    EXPECT_TRUE(CellHoldsFormula(TCellRefEx(2, 2, s)));
+    EXPECT_FALSE(CellHoldsFormula(TCellRefEx(3, 3, s)));
+    EXPECT_FALSE(CellHoldsFormula(TCellRefEx(4, 4, s)));
+    EXPECT_FALSE(CellHoldsFormula(TCellRefEx(2, 2, nullptr)));
+
+    EXPECT_LT(CompareTextUnits(u"ab", 2, u"abc", 3), 0);
+    EXPECT_GT(CompareTextUnits(u"b", 1, u"abc", 3), 0);
+    EXPECT_EQ(CompareTextUnits(u"abc", 3, u"abc", 3), 0);
+    EXPECT_LT(CompareTextUnits(u"B", 1, u"a", 1), 0);  // units, not letters
+
+    EXPECT_EQ(CodeOf([&] { wb->AppendSheet(nullptr); }), 22541);
+    EXPECT_EQ(wb->GetSheetCount(), 1);
+}
