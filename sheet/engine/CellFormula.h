@@ -6,7 +6,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/core/CsString.h"
+#include "sheet/engine/CellRef.h"
+
 namespace VRN::TL_Engine {
+
+class ISpreadSheet;
+class BuiltInFunctionRegistry;
+namespace FormulaEvaluation {
+class TokenVisitor;
+}
 
 class TCellFormula {
 public:
@@ -25,6 +34,16 @@ public:
     const std::vector<uint8_t>& Extra() const { return m_extra; }
     std::vector<uint8_t>& Tokens() { return m_tokens; }
     std::vector<uint8_t>& Extra() { return m_extra; }
+
+    // Through the formula engine: the tokens handed to a visitor; "=" and the
+    // formula's text placed at cell; its value evaluated for cell; a copy moved
+    // from one cell to another; text parsed in place (22538 and the record
+    // unchanged when it does not parse).
+    void Visit(FormulaEvaluation::TokenVisitor& visitor, const BuiltInFunctionRegistry* registry) const;
+    CsString* GetText(ISpreadSheet* sheet, const TCellRef& cell) const;
+    void Evaluate(ISpreadSheet* sheet, const TCellRef& cell, TCellValue& out) const;
+    TCellFormula* Moved(const TCellRef& from, const TCellRef& to, const BuiltInFunctionRegistry* registry) const;
+    void Parse(const CsString& text, ISpreadSheet* sheet);
 
     bool operator==(const TCellFormula& o) const { return m_tokens == o.m_tokens && m_extra == o.m_extra; }
 
