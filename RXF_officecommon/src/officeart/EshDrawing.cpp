@@ -3,6 +3,7 @@
 #include "RXF_officecommon/src/officeart/EshDrawing.h"
 
 #include "RXF_officecommon/src/officeart/EshLimits.h"
+#include "RXF_officecommon/src/officeart/EshPresetGeometry.h"
 #include "RXF_officecommon/src/officeart/EshVisitor.h"
 #include "base/core/ChAutoPtr.h"
 #include "base/core/CsException.h"
@@ -152,12 +153,9 @@ EshShape::EshShape()
 
 bool EshShape::Accept(EshVisitor& visitor) { return visitObject<EshShape>(*this, visitor); }
 
-bool EshShape::TypeFilledByDefault(uint16_t t) {
-    if (t == 19 || t == 20 || (t >= 32 && t <= 40) || t == 75 || t == 202) return false;
-    return true;
-}
+bool EshShape::TypeFilledByDefault(uint16_t t) { return IsFilledByDefault(t, true); }
 
-bool EshShape::TypeStrokedByDefault(uint16_t t) { return t != 75; }
+bool EshShape::TypeStrokedByDefault(uint16_t t) { return IsStrokedByDefault(t, true); }
 
 bool EshShape::IsFilled() const {
     if (GetFill().HasFFilled()) return GetFill().GetFFilled() != 0;
