@@ -14,8 +14,7 @@ namespace {
 constexpr int kStreams = 100;
 constexpr uint32_t kStreamSize = 1u << 20;
 constexpr uint32_t kPiece = 1u << 16;
-// Small streams that go to the mini stream: 25600 of 4 KiB less one byte.
-constexpr int kSmallStreams = 25600;
+// Small streams that go to the mini stream: up to 25600 of 4 KiB less one byte.
 constexpr uint32_t kSmallSize = 4095;
 
 const std::vector<uint8_t>& Data() {
@@ -95,9 +94,11 @@ void BM_CfbPutStreams(benchmark::State& state) {
 }
 BENCHMARK(BM_CfbPutStreams)->Unit(benchmark::kMillisecond);
 
-// 100 MiB as 25600 streams below the mini-stream cutoff.
+// Streams below the mini-stream cutoff (25600 of them make 100 MiB); the time
+// per stream should not grow with the number of streams already written.
 void BM_CfbWriteSmallStreams(benchmark::State& state) {
     const std::vector<uint8_t>& data = Data();
+    const int kSmallStreams = int(state.range(0));
     for (auto _ : state) {
         NewFile f(state);
         SsrwStorage* storage = nullptr;
@@ -123,7 +124,7 @@ void BM_CfbWriteSmallStreams(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(kSmallStreams) * kSmallSize * state.iterations());
 }
-BENCHMARK(BM_CfbWriteSmallStreams)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CfbWriteSmallStreams)->Arg(6400)->Arg(25600)->Unit(benchmark::kMillisecond);
 
 // The floor: the same 100 MiB written to a plain file in 64 KiB pieces.
 void BM_PlainFileWrite(benchmark::State& state) {

@@ -4,6 +4,7 @@
 // Trees read from a file are walked with explicit stacks and a visited set: a
 // link that names an entry already reached is a damaged directory (16 at open),
 // so later descents and enumerations can never loop.
+#include <algorithm>
 #include <cstring>
 
 #include "base/cfb/SsrwInternal.h"
@@ -84,6 +85,7 @@ SsrwResult SsrwFile::ReadDirectory() {
     if (!AllocationAllowed(count, sizeof(SsrwDirEntry)) || count > 0x7FFFFFFFu) return SSRW_NO_MEMORY;
     dir.clear();
     dir.reserve(size_t(count));
+    firstFreeEntry = 1;
     const bool v4 = header.majorVersion >= 4;
     for (uint32_t sector : dirSectors) {
         const uint8_t* bytes = GetSector(sector);
@@ -145,10 +147,12 @@ SsrwResult SsrwFile::WriteDirectory() {
     return SSRW_OK;
 }
 
+// The lowest unused entry, else a new one at the end.
 SsrwResult SsrwFile::NewEntry(uint32_t* out) {
-    for (uint32_t i = 0; i < dir.size(); ++i) {
-        if (dir[i].type == 0 && !dir[i].info && i != 0) {
+    for (uint32_t i = std::max<uint32_t>(firstFreeEntry, 1); i < dir.size(); ++i) {
+        if (dir[i].type == 0 && !dir[i].info) {
             dir[i].ResetUnused(i);
+            firstFreeEntry = i + 1;
             *out = i;
             return SSRW_OK;
         }
@@ -157,6 +161,7 @@ SsrwResult SsrwFile::NewEntry(uint32_t* out) {
     SsrwDirEntry e;
     e.ResetUnused(uint32_t(dir.size()));
     dir.push_back(e);
+    firstFreeEntry = uint32_t(dir.size());
     *out = e.index;
     return SSRW_OK;
 }
@@ -165,6 +170,7 @@ SsrwResult SsrwFile::FreeEntry(uint32_t number) {
     if (number >= dir.size()) return SSRW_NOT_FOUND;
     dir[number].ResetUnused(number);
     if (number + 1 == dir.size()) dir.pop_back();
+    NoteEntryFree(number);
     return SSRW_OK;
 }
 

@@ -236,15 +236,20 @@ SsrwResult CloseStorageHandle(SsrwStorage* st, bool isRoot) {
     if (st->mode != SSRW_READ && st->file->dirty) st->file->dir[st->entry].SetTimesZero(false);
     if (isRoot) {
         st->file->root = nullptr;
-        delete st;
+        DeleteStorageHandle(st);
         return SSRW_OK;
     }
     if (st->parent) {
         SsrwResult r = RemoveChild(st->parent, st);
         if (r) return r;
     }
-    delete st;
+    DeleteStorageHandle(st);
     return SSRW_OK;
+}
+
+void DeleteStorageHandle(SsrwStorage* st) {
+    if (st->freed) *st->freed = true;
+    delete st;
 }
 
 // Releases a storage and everything open below it without writing anything.
@@ -264,7 +269,7 @@ void FreeStorageTree(SsrwStorage* root) {
     }
     for (SsrwStorage* s : storages) {
         SsrwDiscardPropertySets(s);
-        delete s;
+        DeleteStorageHandle(s);
     }
 }
 
@@ -433,6 +438,12 @@ SsrwResult SsrwCloseStorage(SsrwStorage** storage) {
     SSRW_GUARD_END
 }
 
+SsrwResult SsrwStorageWatch(SsrwStorage* st, bool* freed) {
+    if (!st) return SSRW_INVALID;
+    st->freed = freed;
+    return SSRW_OK;
+}
+
 SsrwResult SsrwStorageSetClass(SsrwStorage* st, const SsrwClsid* clsid) {
     if (!st || !clsid || st->mode == SSRW_READ) return SSRW_INVALID;
     SsrwResult r = st->file->MarkDirty();
@@ -488,13 +499,16 @@ SsrwResult SsrwFreeStatArray(SsrwStat** array, int32_t count) {
     return SSRW_OK;
 }
 
+// An empty stream may come without a buffer. The new stream is closed whatever
+// the write answers; a write failure is returned before a failure of the close.
 SsrwResult SsrwPutStream(SsrwStorage* st, const wchar_t* name, const void* buffer, uint32_t* length) {
-    if (!st || !ValidName(name) || !buffer || !length) return SSRW_INVALID;
+    if (!st || !ValidName(name) || !length || (!buffer && *length)) return SSRW_INVALID;
     SsrwStream* stream = nullptr;
     SsrwResult r = SsrwCreateStream(st, name, &stream);
     if (r) return r;
-    if ((r = SsrwStreamWrite(stream, buffer, length))) return r;
-    return SsrwCloseStream(&stream);
+    SsrwResult w = SsrwStreamWrite(stream, buffer, length);
+    r = SsrwCloseStream(&stream);
+    return w ? w : r;
 }
 
 SsrwResult SsrwOpenStream(SsrwStorage* st, const wchar_t* name, SsrwStream** out) {

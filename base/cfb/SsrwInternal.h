@@ -169,6 +169,8 @@ struct SsrwFile {
     uint32_t s = 64;
     uint64_t length = 0;  // bytes of the file at open
     std::vector<ssrw::SsrwDirEntry> dir;
+    // No entry between 1 and this one is free to reuse: NewEntry starts its search here.
+    uint32_t firstFreeEntry = 1;
     SsrwStorage* root = nullptr;
 
     // Sector access.
@@ -185,6 +187,9 @@ struct SsrwFile {
     // Directory.
     SsrwResult NewEntry(uint32_t* out);
     SsrwResult FreeEntry(uint32_t number);
+    void NoteEntryFree(uint32_t number) {
+        if (number != 0 && number < firstFreeEntry) firstFreeEntry = number;
+    }
     SsrwResult SetName(uint32_t entry, const wchar_t* name, uint8_t type);
     SsrwResult Insert(uint32_t storage, uint32_t entry);
     SsrwResult FindChild(uint32_t storage, const wchar_t* name, uint32_t* out) const;
@@ -204,6 +209,7 @@ struct SsrwStorage {
     SsrwStorage* parent = nullptr;
     std::vector<ssrw::SsrwChild> children;
     int mode = 0;
+    bool* freed = nullptr;  // the holder's flag, set when this handle is freed
 };
 
 struct SsrwStream {
@@ -216,6 +222,7 @@ struct SsrwStream {
     int64_t bufferedIndex = -1;
     int mode = 0;
     ssrw::SsrwStreamInfo* info = nullptr;
+    bool* freed = nullptr;  // the holder's flag, set when this handle is freed
 };
 
 namespace ssrw {
@@ -227,4 +234,6 @@ void ReleaseHandle(SsrwStream* stream);
 SsrwResult RemoveChild(SsrwStorage* parent, void* handle);
 SsrwResult CloseStorageHandle(SsrwStorage* storage, bool isRoot);
 void FreeStorageTree(SsrwStorage* storage);
+// Tells a watching holder, then frees the storage handle.
+void DeleteStorageHandle(SsrwStorage* storage);
 }  // namespace ssrw

@@ -72,6 +72,13 @@ SsrwResult SsrwStorageEnumerate(SsrwStorage* storage, SsrwStat** outArray, int32
 SsrwResult SsrwFreeStatArray(SsrwStat** array, int32_t count);
 SsrwResult SsrwPutStream(SsrwStorage* storage, const wchar_t* name, const void* buffer, uint32_t* length);
 
+// A holder that keeps a storage or stream handle gives the library a flag to set
+// when the library frees that handle (its storage closing it, the file closing,
+// or a close by anyone); after that the holder must not pass the handle again.
+// A null flag takes the watch back. 6 for a null handle.
+SsrwResult SsrwStorageWatch(SsrwStorage* storage, bool* freed);
+SsrwResult SsrwStreamWatch(SsrwStream* stream, bool* freed);
+
 // Streams.
 SsrwResult SsrwOpenStream(SsrwStorage* storage, const wchar_t* name, SsrwStream** out);
 SsrwResult SsrwCreateStream(SsrwStorage* storage, const wchar_t* name, SsrwStream** out);

@@ -132,8 +132,20 @@ void SsrwOOMemoryStream::Write(const void* buffer, uint32_t& count) {
 
 // --- SsrwOOStorageStream -------------------------------------------------------
 
+SsrwOOStorageStream::SsrwOOStorageStream(SsrwStream* handle) : m_handle(handle) {
+    if (m_handle) SsrwStreamWatch(m_handle, &m_freed);
+}
+
 SsrwOOStorageStream::~SsrwOOStorageStream() {
-    if (m_handle) Close(true);
+    if (m_handle && !m_freed) Close(true);
+}
+
+SsrwStream* SsrwOOStorageStream::Live() {
+    if (m_freed) {
+        m_handle = nullptr;
+        throw CsException(SSRW_INVALID);
+    }
+    return m_handle;
 }
 
 void SsrwOOStorageStream::Decrypt(uint8_t* bytes, uint32_t n) {
@@ -155,31 +167,31 @@ void SsrwOOStorageStream::SetDecryptionRange(uint32_t start, uint32_t end, uint3
 }
 
 void SsrwOOStorageStream::Seek(int32_t offset, int origin) {
-    Check(SsrwStreamSeek32(m_handle, offset, origin));
+    Check(SsrwStreamSeek32(Live(), offset, origin));
     if (m_decrypt.GetMode() != SsrwDecryptState::kNone) m_decrypt.AfterSeek(offset, origin, Tell());
 }
 
 uint32_t SsrwOOStorageStream::Tell() {
     uint32_t pos = 0;
-    Check(SsrwStreamTell32(m_handle, &pos));
+    Check(SsrwStreamTell32(Live(), &pos));
     return pos;
 }
 
 uint32_t SsrwOOStorageStream::Remaining() {
     uint32_t n = 0;
-    Check(SsrwStreamRemaining(m_handle, &n));
+    Check(SsrwStreamRemaining(Live(), &n));
     return n;
 }
 
 void SsrwOOStorageStream::Read(void* buffer, uint32_t& count) {
-    Check(SsrwStreamRead(m_handle, buffer, &count));
+    Check(SsrwStreamRead(Live(), buffer, &count));
     Decrypt(static_cast<uint8_t*>(buffer), count);
 }
 
 uint8_t SsrwOOStorageStream::ReadUInt8() {
     uint8_t b = 0;
     uint32_t n = 1;
-    Check(SsrwStreamRead(m_handle, &b, &n));
+    Check(SsrwStreamRead(Live(), &b, &n));
     Decrypt(&b, 1);
     return b;
 }
@@ -188,7 +200,7 @@ int16_t SsrwOOStorageStream::ReadInt16() { return int16_t(ReadUInt16()); }
 
 uint16_t SsrwOOStorageStream::ReadUInt16() {
     uint16_t v = 0;
-    Check(SsrwReadUInt16(m_handle, &v));
+    Check(SsrwReadUInt16(Live(), &v));
     uint8_t b[2];
     ChWriteUInt16LE(v, b);
     Decrypt(b, 2);
@@ -197,7 +209,7 @@ uint16_t SsrwOOStorageStream::ReadUInt16() {
 
 uint32_t SsrwOOStorageStream::ReadUInt32() {
     uint32_t v = 0;
-    Check(SsrwReadUInt32(m_handle, &v));
+    Check(SsrwReadUInt32(Live(), &v));
     uint8_t b[4];
     ChWriteUInt32LE(v, b);
     Decrypt(b, 4);
@@ -215,7 +227,7 @@ float SsrwOOStorageStream::ReadFloat() {
 
 double SsrwOOStorageStream::ReadDouble() {
     uint64_t v = 0;
-    Check(SsrwReadUInt64(m_handle, &v));
+    Check(SsrwReadUInt64(Live(), &v));
     uint8_t b[8];
     ChWriteUInt32LE(uint32_t(v), b);
     ChWriteUInt32LE(uint32_t(v >> 32), b + 4);
@@ -232,7 +244,7 @@ void SsrwOOStorageStream::ReadWString(uint32_t& count, char16_t* buffer) {
     if (count == 0) return;
     std::vector<wchar_t> scratch(count);
     uint32_t got = count;
-    Check(SsrwReadWString(m_handle, scratch.data(), &got));
+    Check(SsrwReadWString(Live(), scratch.data(), &got));
     // Copied up to the NUL; terminated when the buffer has room for it.
     uint32_t copied = 0;
     while (copied < got && scratch[copied] != 0) {
@@ -261,51 +273,68 @@ void SsrwOOStorageStream::ReadString(uint32_t& count, char* buffer) {
 }
 
 int SsrwOOStorageStream::Close(bool ignoreErrors) {
+    if (m_freed) {
+        m_handle = nullptr;
+        return SSRW_INVALID;
+    }
     if (!m_handle) return 0;
     // Closing cuts a stream open for writing at its position: go to the end first.
     SsrwResult seek = SsrwStreamSeek(m_handle, 0, 2);
     if (seek && !ignoreErrors) throw CsException(seek);
     SsrwStream* h = m_handle;
     m_handle = nullptr;
+    SsrwStreamWatch(h, nullptr);
     return SsrwCloseStream(&h);
 }
 
 void SsrwOOStorageStream::SetClassId(const SsrwClsid& clsid) {
-    if (m_handle) Check(SsrwStreamSetClass(m_handle, &clsid));
+    if (SsrwStream* h = Live()) Check(SsrwStreamSetClass(h, &clsid));
 }
 
 SsrwOOStatInfo* SsrwOOStorageStream::GetStat() {
     SsrwStat* stat = nullptr;
-    Check(SsrwStreamGetStat(m_handle, &stat));
+    Check(SsrwStreamGetStat(Live(), &stat));
     SsrwOOStatInfo* info = new SsrwOOStatInfo(*stat);
     SsrwFreeStatArray(&stat, 1);
     return info;
 }
 
-void SsrwOOStorageStream::Write(const void* buffer, uint32_t& count) { Check(SsrwStreamWrite(m_handle, buffer, &count)); }
+void SsrwOOStorageStream::Write(const void* buffer, uint32_t& count) { Check(SsrwStreamWrite(Live(), buffer, &count)); }
 
 void SsrwOOStorageStream::WriteUInt8(uint8_t value) {
     uint32_t n = 1;
-    Check(SsrwStreamWrite(m_handle, &value, &n));
+    Check(SsrwStreamWrite(Live(), &value, &n));
 }
-void SsrwOOStorageStream::WriteInt16(int16_t value) { Check(SsrwWriteInt16(m_handle, value)); }
-void SsrwOOStorageStream::WriteUInt16(uint16_t value) { Check(SsrwWriteUInt16(m_handle, value)); }
-void SsrwOOStorageStream::WriteUInt32(uint32_t value) { Check(SsrwWriteUInt32(m_handle, value)); }
-void SsrwOOStorageStream::WriteInt32(int32_t value) { Check(SsrwWriteInt32(m_handle, value)); }
-void SsrwOOStorageStream::WriteFloat(uint32_t bits) { Check(SsrwWriteFloat(m_handle, bits)); }
-void SsrwOOStorageStream::WriteDouble(uint64_t bits) { Check(SsrwWriteUInt64(m_handle, bits)); }
-void SsrwOOStorageStream::WriteWChar(char16_t value) { Check(SsrwWriteWChar(m_handle, wchar_t(value))); }
+void SsrwOOStorageStream::WriteInt16(int16_t value) { Check(SsrwWriteInt16(Live(), value)); }
+void SsrwOOStorageStream::WriteUInt16(uint16_t value) { Check(SsrwWriteUInt16(Live(), value)); }
+void SsrwOOStorageStream::WriteUInt32(uint32_t value) { Check(SsrwWriteUInt32(Live(), value)); }
+void SsrwOOStorageStream::WriteInt32(int32_t value) { Check(SsrwWriteInt32(Live(), value)); }
+void SsrwOOStorageStream::WriteFloat(uint32_t bits) { Check(SsrwWriteFloat(Live(), bits)); }
+void SsrwOOStorageStream::WriteDouble(uint64_t bits) { Check(SsrwWriteUInt64(Live(), bits)); }
+void SsrwOOStorageStream::WriteWChar(char16_t value) { Check(SsrwWriteWChar(Live(), wchar_t(value))); }
 
 void SsrwOOStorageStream::WriteWString(const char16_t* units, uint32_t& count) {
     if (count == 0) return;
     std::vector<wchar_t> scratch(units, units + count);
-    Check(SsrwWriteWString(m_handle, scratch.data(), &count));
+    Check(SsrwWriteWString(Live(), scratch.data(), &count));
 }
 
 // --- SsrwOOStorage ---------------------------------------------------------------
 
+SsrwOOStorage::SsrwOOStorage(SsrwStorage* handle) : m_handle(handle) {
+    if (m_handle) SsrwStorageWatch(m_handle, &m_freed);
+}
+
+SsrwStorage* SsrwOOStorage::Live() {
+    if (m_freed) {
+        m_handle = nullptr;
+        throw CsException(SSRW_INVALID);
+    }
+    return m_handle;
+}
+
 SsrwOOStorage::~SsrwOOStorage() {
-    if (m_handle) {
+    if (m_handle && !m_freed) {
         try {
             Close(true);
         } catch (...) {
@@ -330,25 +359,25 @@ SsrwOOStorageStream* OpenStreamNamed(SsrwStorage* h, const Name* name, bool crea
 }
 }  // namespace
 
-SsrwOOStorage* SsrwOOStorage::OpenStorage(const char16_t* name) { return OpenStorageNamed(m_handle, name, false); }
-SsrwOOStorage* SsrwOOStorage::OpenStorage(const char* name) { return OpenStorageNamed(m_handle, name, false); }
-SsrwOOStorage* SsrwOOStorage::CreateStorage(const char16_t* name) { return OpenStorageNamed(m_handle, name, true); }
-SsrwOOStorage* SsrwOOStorage::CreateStorage(const char* name) { return OpenStorageNamed(m_handle, name, true); }
-SsrwOOStorageStream* SsrwOOStorage::OpenStream(const char16_t* name) { return OpenStreamNamed(m_handle, name, false); }
-SsrwOOStorageStream* SsrwOOStorage::OpenStream(const char* name) { return OpenStreamNamed(m_handle, name, false); }
-SsrwOOStorageStream* SsrwOOStorage::CreateStream(const char16_t* name) { return OpenStreamNamed(m_handle, name, true); }
-SsrwOOStorageStream* SsrwOOStorage::CreateStream(const char* name) { return OpenStreamNamed(m_handle, name, true); }
+SsrwOOStorage* SsrwOOStorage::OpenStorage(const char16_t* name) { return OpenStorageNamed(Live(), name, false); }
+SsrwOOStorage* SsrwOOStorage::OpenStorage(const char* name) { return OpenStorageNamed(Live(), name, false); }
+SsrwOOStorage* SsrwOOStorage::CreateStorage(const char16_t* name) { return OpenStorageNamed(Live(), name, true); }
+SsrwOOStorage* SsrwOOStorage::CreateStorage(const char* name) { return OpenStorageNamed(Live(), name, true); }
+SsrwOOStorageStream* SsrwOOStorage::OpenStream(const char16_t* name) { return OpenStreamNamed(Live(), name, false); }
+SsrwOOStorageStream* SsrwOOStorage::OpenStream(const char* name) { return OpenStreamNamed(Live(), name, false); }
+SsrwOOStorageStream* SsrwOOStorage::CreateStream(const char16_t* name) { return OpenStreamNamed(Live(), name, true); }
+SsrwOOStorageStream* SsrwOOStorage::CreateStream(const char* name) { return OpenStreamNamed(Live(), name, true); }
 
 void SsrwOOStorage::PutStream(const char16_t* name, const void* buffer, uint32_t& length) {
     std::wstring w = Wide(name);
-    Check(SsrwPutStream(m_handle, w.c_str(), buffer, &length));
+    Check(SsrwPutStream(Live(), w.c_str(), buffer, &length));
 }
 
 bool SsrwOOStorage::Contains(const char16_t* name) {
     std::wstring w = Wide(name);
     SsrwStat* list = nullptr;
     int32_t count = 0;
-    Check(SsrwStorageEnumerate(m_handle, &list, &count));
+    Check(SsrwStorageEnumerate(Live(), &list, &count));
     bool found = false;
     for (int32_t i = 0; i < count && !found; ++i) found = w == list[i].name;
     if (list) SsrwFreeStatArray(&list, count);
@@ -359,7 +388,7 @@ SsrwOOStatInfo* SsrwOOStorage::Enumerate(int32_t& count) {
     SsrwStat* list = nullptr;
     count = 0;
     int32_t n = 0;
-    Check(SsrwStorageEnumerate(m_handle, &list, &n));
+    Check(SsrwStorageEnumerate(Live(), &list, &n));
     if (n == 0) return nullptr;
     SsrwOOStatInfo* out = nullptr;
     try {
@@ -376,24 +405,33 @@ SsrwOOStatInfo* SsrwOOStorage::Enumerate(int32_t& count) {
 
 SsrwOOStatInfo* SsrwOOStorage::GetStat() {
     SsrwStat* stat = nullptr;
-    Check(SsrwStorageGetStat(m_handle, &stat));
+    Check(SsrwStorageGetStat(Live(), &stat));
     SsrwOOStatInfo* info = new SsrwOOStatInfo(*stat);
     SsrwFreeStatArray(&stat, 1);
     return info;
 }
 
 void SsrwOOStorage::SetClass(const SsrwClsid& clsid) {
-    if (m_handle) Check(SsrwStorageSetClass(m_handle, &clsid));
+    if (SsrwStorage* h = Live()) Check(SsrwStorageSetClass(h, &clsid));
 }
 
 void SsrwOOStorage::Close(bool ignoreErrors) {
+    if (m_freed) {
+        m_handle = nullptr;
+        if (!ignoreErrors) throw CsException(SSRW_INVALID);
+        return;
+    }
     if (!m_handle) return;
     SsrwStorage* h = m_handle;
+    SsrwStorageWatch(h, nullptr);
     SsrwResult r = SsrwCloseStorage(&h);
-    if (r == 0 || ignoreErrors)
+    if (r == 0 || ignoreErrors) {
         m_handle = nullptr;
-    else
-        throw CsException(r);
+        return;
+    }
+    // Still open and registered with its parent: watched again.
+    SsrwStorageWatch(m_handle, &m_freed);
+    throw CsException(r);
 }
 
 // --- SsrwOORootStorage -----------------------------------------------------------
@@ -427,7 +465,7 @@ void SsrwOORootStorage::Close(bool ignoreErrors) {
 }
 
 SsrwOOPropertySet* SsrwOOStorage::OpenPropertySet(const SsrwClsid& formatId) {
-    return SsrwOOOpenPropertySet(m_handle, formatId);
+    return SsrwOOOpenPropertySet(Live(), formatId);
 }
 
 void SsrwOORootStorage::SetProperty(int set, uint32_t id, int kind, const void* bytes) {

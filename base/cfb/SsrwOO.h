@@ -119,10 +119,13 @@ private:
     SsrwClsid m_clsid;
 };
 
-// A stream of a compound file.
+// A stream of a compound file. Closing the storage or file it came from frees
+// its handle: every call after that throws 6 and deleting it touches nothing.
 class SsrwOOStorageStream : public SsrwOOStream {
 public:
-    explicit SsrwOOStorageStream(SsrwStream* handle) : m_handle(handle) {}
+    explicit SsrwOOStorageStream(SsrwStream* handle);
+    SsrwOOStorageStream(const SsrwOOStorageStream&) = delete;
+    SsrwOOStorageStream& operator=(const SsrwOOStorageStream&) = delete;
     ~SsrwOOStorageStream() override;
 
     void Seek(int32_t offset, int origin) override;
@@ -159,16 +162,23 @@ private:
     // Turns the n bytes just read back into plain bytes (nothing without a key).
     void Decrypt(uint8_t* bytes, uint32_t n);
     void Decrypt(uint8_t* bytes, uint32_t n, uint32_t positionAfter);
+    // The handle for a library call; 6 once the library has freed it.
+    SsrwStream* Live();
 
     SsrwStream* m_handle;
+    bool m_freed = false;  // set by the library when it frees m_handle
     SsrwDecryptState m_decrypt;
 };
 
 class SsrwOOPropertySet;
 
+// A storage of a compound file. Closing its parent storage or the file frees
+// its handle: every call after that throws 6 and deleting it touches nothing.
 class SsrwOOStorage {
 public:
-    explicit SsrwOOStorage(SsrwStorage* handle) : m_handle(handle) {}
+    explicit SsrwOOStorage(SsrwStorage* handle);
+    SsrwOOStorage(const SsrwOOStorage&) = delete;
+    SsrwOOStorage& operator=(const SsrwOOStorage&) = delete;
     virtual ~SsrwOOStorage();
 
     SsrwOOStorage* OpenStorage(const char16_t* name);
@@ -192,7 +202,11 @@ public:
     SsrwOOPropertySet* OpenPropertySet(const SsrwClsid& formatId);
 
 protected:
+    // The handle for a library call; 6 once the library has freed it.
+    SsrwStorage* Live();
+
     SsrwStorage* m_handle;
+    bool m_freed = false;  // set by the library when it frees m_handle
 };
 
 class SsrwOORootStorage : public SsrwOOStorage {

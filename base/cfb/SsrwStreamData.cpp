@@ -262,7 +262,10 @@ SsrwResult OpenHandle(SsrwFile* file, uint32_t entry, int mode, SsrwStorage* par
     SsrwResult r = SSRW_OK;
     if (file->mode != SSRW_READ) st->buffer.assign(file->S, 0);
     if (!st->info->listBuilt) r = BuildList(st);
-    if (r == SSRW_OK && st->info->listIsMini && st->info->refs == 1) r = OpenMini(st);
+    // A handle that may write moves its stream out of the mini stream at once and
+    // reads the mini stream only for that (it opens it when it needs it); a reading
+    // handle opens it here, so that a damaged mini stream fails the open.
+    if (r == SSRW_OK && st->info->listIsMini && st->info->refs == 1 && mode == SSRW_READ) r = OpenMini(st);
     if (r == SSRW_OK && mode != SSRW_READ) r = MoveOutOfMini(st);
     if (r) {
         ReleaseHandle(st);
@@ -388,6 +391,7 @@ void ReleaseHandle(SsrwStream* st) {
     if (info && --info->refs <= 0) {
         SsrwDirEntry& e = st->file->dir[st->entry];
         if (e.info == info) e.info = nullptr;
+        if (e.type == 0) st->file->NoteEntryFree(st->entry);
         if (info->mini) {
             SsrwStream* m = info->mini;
             info->mini = nullptr;
@@ -395,6 +399,7 @@ void ReleaseHandle(SsrwStream* st) {
         }
         delete info;
     }
+    if (st->freed) *st->freed = true;
     delete st;
 }
 
@@ -553,6 +558,12 @@ SsrwResult SsrwStreamGetStat(SsrwStream* st, SsrwStat** out) {
     }
     stat->size = st->info->size;
     *out = stat;
+    return SSRW_OK;
+}
+
+SsrwResult SsrwStreamWatch(SsrwStream* st, bool* freed) {
+    if (!st) return SSRW_INVALID;
+    st->freed = freed;
     return SSRW_OK;
 }
 
