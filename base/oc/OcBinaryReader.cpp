@@ -1,11 +1,15 @@
 // The shared operations of the record reader and writer bases: marks and
-// positions forwarded to the OfficeArt reader, delayed pictures, stream copies.
+// positions forwarded to the OfficeArt reader, delayed pictures, stream copies,
+// and the members that hand property sets, kept storages and the mail envelope
+// to their implementations in OcSummary, OcMacros and OcMsoEnvelope.
 #include "base/oc/OcBinaryReader.h"
 
 #include <memory>
 
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
+#include "base/oc/OcMacros.h"
+#include "base/oc/OcMsoEnvelope.h"
 #include "base/oc/OcSummary.h"
 
 void OcBinaryReader::GetMark(OcMark* mark) {
@@ -82,10 +86,37 @@ void OcBinaryWriter::WriteCustomProperties(const OcCustomPropertyList* propertie
     OcWriteCustomProperties(*root, *properties);
 }
 
-OcBinaryWriter::~OcBinaryWriter() {
-    delete[] scratch;
-    delete[] entries;
+void OcBinaryReader::ReadMacroStorage(OcMacros::OcStorage** holder, SsrwOOStorage* source) {
+    OcReadMacroStorage(holder, source);
 }
+
+void OcBinaryWriter::WriteMacroStorage(const OcMacros::OcStorage* holder, SsrwOOStorage* destination) {
+    OcWriteMacroStorage(holder, destination);
+}
+
+void OcBinaryWriter::CopyStorageEntries(const char16_t* const* skip, OcBinaryReader& reader) {
+    OcCopyStorageEntries(*this, skip, reader);
+}
+
+void OcBinaryWriter::CopyStorageTree(SsrwOOStorage* destination, SsrwOOStorage* source) {
+    OcCopyStorageTree(*this, destination, source);
+}
+
+void OcBinaryWriter::CopySummaryStreams(SsrwOOStorage* destination, SsrwOOStorage* source) {
+    OcCopySummaryStreams(*this, destination, source);
+}
+
+void OcBinaryWriter::WriteMsoEnvelopeData(const OcMsoEnvelope* envelope, SsrwOOStream* stream) {
+    if (!envelope || !stream) throw CsException(CsError::MissingObject);
+    OcWriteMsoEnvelopeData(*envelope, stream);
+}
+
+void OcParser::ParseMsoEnvelope(OcMsoEnvelope* envelope, SsrwOOStream* stream, uint32_t position, uint32_t length) {
+    if (!envelope || !stream) throw CsException(CsError::MissingObject);
+    OcParseMsoEnvelope(*envelope, stream, position, length);
+}
+
+OcBinaryWriter::~OcBinaryWriter() { delete[] scratch; }
 
 void OcBinaryWriter::CopyStreamData(SsrwOOStream* destination, SsrwOOStream* source, uint32_t count) {
     delete[] scratch;

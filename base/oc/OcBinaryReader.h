@@ -9,7 +9,7 @@
 #include "base/oc/OcReader.h"
 
 class SsrwOORootStorage;
-class SsrwOOStatInfo;
+class SsrwOOStorage;
 class SsrwOOStream;
 
 class OcBinaryReader {
@@ -38,6 +38,9 @@ public:
     // format names one. A null argument or root throws CsException 1003.
     void ReadSummary(OcSummary* summary);
     void ReadCustomProperties(OcCustomPropertyList* properties);
+    // The tree below source (opened and closed by the caller) into *holder, as
+    // OcReadMacroStorage does.
+    void ReadMacroStorage(OcMacros::OcStorage** holder, SsrwOOStorage* source);
 };
 
 class OcBinaryWriter {
@@ -61,16 +64,25 @@ public:
     // Into GetOutputRoot(); a null argument or root throws CsException 1003.
     void WriteSummary(const OcSummary* summary);
     void WriteCustomProperties(const OcCustomPropertyList* properties);
+    // The storages and streams kept for the next save (OcMacros.h tells how).
+    void WriteMacroStorage(const OcMacros::OcStorage* holder, SsrwOOStorage* destination);
+    void CopyStorageEntries(const char16_t* const* skip, OcBinaryReader& reader);
+    void CopyStorageTree(SsrwOOStorage* destination, SsrwOOStorage* source);
+    void CopySummaryStreams(SsrwOOStorage* destination, SsrwOOStorage* source);
+    // The minimal mail envelope at the stream's position (OcMsoEnvelope.h); a null
+    // argument throws CsException 1003.
+    void WriteMsoEnvelopeData(const OcMsoEnvelope* envelope, SsrwOOStream* stream);
 
 protected:
     // Used while copying streams; null between operations.
     uint8_t* scratch = nullptr;
-    // The entries of a storage being copied (a new[] array), null between copies.
-    SsrwOOStatInfo* entries = nullptr;
 };
 
 // The base of the word processor's parser.
 class OcParser {
 public:
     virtual ~OcParser() = default;
+    // The envelope of length bytes at position (OcMsoEnvelope.h); a null
+    // argument throws CsException 1003.
+    void ParseMsoEnvelope(OcMsoEnvelope* envelope, SsrwOOStream* stream, uint32_t position, uint32_t length);
 };

@@ -456,20 +456,22 @@ TEST(OcMacros, NestedStoragesReadWrittenAndCopiedWithoutRecursionLimits) {
     OcStorage* tree = nullptr;
     {
         File f(src, false);
-        OcReadMacroStorage(&tree, &f.root);
+        StubReader reader(&f.root);
+        reader.ReadMacroStorage(&tree, &f.root);
     }
     std::unique_ptr<OcStorage> owned(tree);
     std::string dst = TempPath("macros_deep_dst.cfb");
     std::string copy = TempPath("macros_deep_copy.cfb");
     {
         File out(dst, true);
-        OcWriteMacroStorage(tree, &out.root);
+        StubWriter writer(&out.root);
+        writer.WriteMacroStorage(tree, &out.root);
     }
     {
         File in(src, false);
         File out(copy, true);
         StubWriter writer(&out.root);
-        OcCopyStorageTree(writer, &out.root, &in.root);
+        writer.CopyStorageTree(&out.root, &in.root);
     }
     Listing source = ListFile(src);
     std::string bottom = "F ";
@@ -492,7 +494,7 @@ TEST(OcMacros, CopyStorageEntriesSkipsExactNamesOnly) {
         StubReader reader(&in.root);
         StubWriter writer(&out.root);
         const char16_t* skip[] = {u"WordDocument", u"Macros", u"objectpool", nullptr};
-        OcCopyStorageEntries(writer, skip, reader);
+        writer.CopyStorageEntries(skip, reader);
     }
     Listing source = ListFile(src);
     Listing written = ListFile(dst);
@@ -507,10 +509,10 @@ TEST(OcMacros, CopyStorageEntriesWithoutSourceRootDoesNothing) {
         File out(dst, true);
         StubWriter writer(&out.root);
         StubReader none(nullptr);
-        OcCopyStorageEntries(writer, nullptr, none);
+        writer.CopyStorageEntries(nullptr, none);
         SsrwOORootStorage closed;
         StubReader notOpen(&closed);
-        OcCopyStorageEntries(writer, nullptr, notOpen);
+        writer.CopyStorageEntries(nullptr, notOpen);
     }
     EXPECT_TRUE(ListFile(dst).empty());
 }
@@ -525,7 +527,7 @@ TEST(OcMacros, CopyStorageTreeCarriesClassIdsAtEveryLevel) {
         StubWriter writer(&out.root);
         std::unique_ptr<SsrwOOStorage> from(in.root.OpenStorage(u"ObjectPool"));
         std::unique_ptr<SsrwOOStorage> to(out.root.CreateStorage(u"Pool"));
-        OcCopyStorageTree(writer, to.get(), from.get());
+        writer.CopyStorageTree(to.get(), from.get());
         to->Close(false);
     }
     Listing written = ListFile(dst);
@@ -541,7 +543,7 @@ TEST(OcMacros, CopySummaryStreamsTakesOnlyThePropertySetStreams) {
         File in(src, false);
         File out(dst, true);
         StubWriter writer(&out.root);
-        OcCopySummaryStreams(writer, &out.root, &in.root);
+        writer.CopySummaryStreams(&out.root, &in.root);
     }
     Listing source = ListFile(src);
     Listing expected;
@@ -566,15 +568,15 @@ int32_t SaveThroughEveryPath(const std::string& src, const std::string& dst) {
         std::unique_ptr<OcStorage> tree;
         SsrwOORootStorage source, output;
         source.Open(in, SSRW_READ);
-        OcStorage* raw = nullptr;
-        OcReadMacroStorage(&raw, &source);
-        tree.reset(raw);
-        output.Create(out);
         StubReader reader(&source);
         StubWriter writer(&output);
-        OcCopyStorageEntries(writer, nullptr, reader);
+        OcStorage* raw = nullptr;
+        reader.ReadMacroStorage(&raw, &source);
+        tree.reset(raw);
+        output.Create(out);
+        writer.CopyStorageEntries(nullptr, reader);
         std::unique_ptr<SsrwOOStorage> kept(output.CreateStorage(u"Kept"));
-        OcWriteMacroStorage(tree.get(), kept.get());
+        writer.WriteMacroStorage(tree.get(), kept.get());
         kept->Close(false);
         output.Close(false);
     } catch (const CsException& e) {
@@ -656,8 +658,8 @@ TEST_P(OcMacrosDocument, CopiedEntriesAndSummaryStreamsMatchTheSource) {
         StubReader reader(&in.root);
         StubWriter writer(&out.root);
         const char16_t* skip[] = {u"\x05SummaryInformation", u"\x05" u"DocumentSummaryInformation", nullptr};
-        OcCopyStorageEntries(writer, skip, reader);
-        OcCopySummaryStreams(writer, &out.root, &in.root);
+        writer.CopyStorageEntries(skip, reader);
+        writer.CopySummaryStreams(&out.root, &in.root);
     }
     EXPECT_EQ(NoStreamClsids(ListFile(dst)), NoStreamClsids(ListFile(GetParam())));
 }
@@ -712,7 +714,7 @@ TEST(OcMacrosPeer, DocumentsWrittenBackReadTheSameInOlefile) {
             File out(copied, true);
             StubReader reader(&in.root);
             StubWriter writer(&out.root);
-            OcCopyStorageEntries(writer, nullptr, reader);
+            writer.CopyStorageEntries(nullptr, reader);
         }
         std::unique_ptr<OcStorage> owned(tree);
         {

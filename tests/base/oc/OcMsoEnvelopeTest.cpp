@@ -11,6 +11,7 @@
 
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
+#include "base/oc/OcBinaryReader.h"
 #include "base/oc/OcMsoEnvelope.h"
 #include "common/LM_FileOperations/LM_FileOperations.h"
 
@@ -54,8 +55,16 @@ struct Bytes {
 void Parse(OcMsoEnvelope& env, std::vector<uint8_t> bytes, uint32_t position, uint32_t length) {
     uint8_t* data = bytes.data();
     std::unique_ptr<SsrwOOMemoryStream> s(SsrwOOMemoryStream::Create(data, uint32_t(bytes.size())));
-    OcParseMsoEnvelope(env, s.get(), position, length);
+    OcParser parser;
+    parser.ParseMsoEnvelope(&env, s.get(), position, length);
 }
+
+// The Word writer's base, as far as the envelope needs it.
+class EnvelopeWriter : public OcBinaryWriter {
+public:
+    void WriteFormatHeader() override {}
+    void WriteFormatTrailer() override {}
+};
 
 // The envelope start: the mark, fixed bytes up to offset 20, value1, an ignored
 // value and value4.
@@ -120,11 +129,17 @@ TEST(OcMsoEnvelope, ZeroLengthMarksAbsentAndReadsNothing) {
     uint8_t* data = bytes.data();
     std::unique_ptr<SsrwOOMemoryStream> s(SsrwOOMemoryStream::Create(data, 4));
     s->Seek(1, 0);
-    OcParseMsoEnvelope(env, s.get(), 0, 0);
+    OcParser parser;
+    parser.ParseMsoEnvelope(&env, s.get(), 0, 0);
     EXPECT_FALSE(env.present);
     EXPECT_EQ(s->Tell(), 1u);
     EXPECT_EQ(env.value1, OcMsoEnvelope::kUnsetValue);
     EXPECT_EQ(env.value7, 1u);
+    // Nothing to read into or from: 1003.
+    EnvelopeWriter writer;
+    EXPECT_EQ(CodeOf([&] { parser.ParseMsoEnvelope(nullptr, s.get(), 0, 4); }), CsError::MissingObject);
+    EXPECT_EQ(CodeOf([&] { parser.ParseMsoEnvelope(&env, nullptr, 0, 4); }), CsError::MissingObject);
+    EXPECT_EQ(CodeOf([&] { writer.WriteMsoEnvelopeData(nullptr, s.get()); }), CsError::MissingObject);
 }
 
 TEST(OcMsoEnvelope, WrongMarkThrows8010) {
@@ -153,7 +168,8 @@ TEST(OcMsoEnvelope, WrittenEnvelopeReadsBackFromADocumentStream) {
         uint32_t n = sizeof prefix;
         table->Write(prefix, n);
         start = table->Tell();
-        OcWriteMsoEnvelopeData(written, table.get());
+        EnvelopeWriter writer;
+        writer.WriteMsoEnvelopeData(&written, table.get());
         length = table->Tell() - start;
         table->Close(false);
         root.Close(false);
@@ -174,7 +190,8 @@ TEST(OcMsoEnvelope, WrittenEnvelopeReadsBackFromADocumentStream) {
     EXPECT_EQ(std::memcmp(head, expectedHead, 20), 0);
 
     OcMsoEnvelope env;
-    OcParseMsoEnvelope(env, table.get(), start, length);
+    OcParser parser;
+    parser.ParseMsoEnvelope(&env, table.get(), start, length);
     EXPECT_EQ(table->Remaining(), 0u);  // the parse ends exactly at the envelope's end
     EXPECT_TRUE(env.present);
     EXPECT_EQ(env.value1, 0x01020304u);
