@@ -135,6 +135,37 @@ private:
     int m_nSheet;
 };
 
+// Events the document root sends about worksheets and recalculation.
+class TL_DocEvent_WorksheetInserted : public TL_DocEvent {
+public:
+    explicit TL_DocEvent_WorksheetInserted(int position) : m_nPosition(position) {}
+    void Accept(TL_DocEventVisitor& v) override { v.VisitWorksheetInserted(*this); }
+    int GetPosition() const { return m_nPosition; }
+
+private:
+    int m_nPosition;
+};
+
+class TL_DocEvent_WorksheetAboutToBeDeleted : public TL_DocEvent {
+public:
+    explicit TL_DocEvent_WorksheetAboutToBeDeleted(int position) : m_nPosition(position) {}
+    void Accept(TL_DocEventVisitor& v) override { v.VisitWorksheetAboutToBeDeleted(*this); }
+    int GetPosition() const { return m_nPosition; }
+
+private:
+    int m_nPosition;
+};
+
+class TL_DocEvent_WorksheetDeletionComplete : public TL_DocEvent {
+public:
+    void Accept(TL_DocEventVisitor& v) override { v.VisitWorksheetDeletionComplete(*this); }
+};
+
+class TL_DocEvent_Recalc : public TL_DocEvent {
+public:
+    void Accept(TL_DocEventVisitor& v) override { v.VisitRecalc(*this); }
+};
+
 // Describes one edit to observers: the events to send after it was applied,
 // undone and redone. Each call builds a new event with one reference.
 class TL_EditContext : public VRN::RefCount {
