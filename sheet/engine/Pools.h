@@ -51,6 +51,11 @@ private:
     std::deque<T*> m_items;
 };
 
+// Highest index SetAt fills up to: palette and theme indexes come from files, and
+// padding to a wild index would allocate without bound. Palettes hold 64 entries
+// and themes 12, so the limit leaves ample room.
+constexpr int32_t kMaxRefCountPoolSetIndex = 0xFFFF;
+
 template <class T>
 struct TRefCount {
     T m_value{};
@@ -88,9 +93,10 @@ public:
         m_entries.Append(e);
         return GetCount() - 1;
     }
-    // Stores value at index with count 1, padding with dead entries.
+    // Stores value at index with count 1, padding with dead entries; 22541 for
+    // a negative index or one past kMaxRefCountPoolSetIndex.
     void SetAt(int32_t index, const T& value) {
-        if (index < 0) throw CsException(SheetError::BadIndex);
+        if (index < 0 || index > kMaxRefCountPoolSetIndex) throw CsException(SheetError::BadIndex);
         while (index >= GetCount()) m_entries.Append(TRefCount<T>());
         TRefCount<T>& e = m_entries.At(static_cast<uint32_t>(index));
         e.m_value = value;

@@ -146,6 +146,8 @@ TEST(WorkbookPools, RefCountPool) {
     EXPECT_EQ(CodeOf([&] { pool.At(3); }), 22541);  // dead padding entry
     EXPECT_EQ(CodeOf([&] { pool.At(6); }), 22541);
     EXPECT_EQ(CodeOf([&] { pool.SetAt(-1, 0); }), 22541);
+    EXPECT_EQ(CodeOf([&] { pool.SetAt(0x7FFFFFFF, 0); }), 22541);  // a wild index from a file
+    EXPECT_EQ(pool.GetCount(), 6);
     pool.Clear();
     EXPECT_EQ(pool.GetCount(), 0);
 }
