@@ -16,4 +16,9 @@ constexpr uint32_t MaxColorReferenceDepth = 8;
 // with more entries cannot be written and is refused (1005) rather than cut.
 constexpr uint32_t MaxPropertyTableEntries = 0x0FFF;
 
+// Containers nest a handful of levels in real drawings (drawing, group shapes,
+// shape, client data); walks keep an explicit stack, and nesting deeper than this
+// is refused as a structural error (7013) rather than followed.
+constexpr uint32_t MaxRecordDepth = 64;
+
 }  // namespace EshLimits

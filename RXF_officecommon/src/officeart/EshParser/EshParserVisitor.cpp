@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "RXF_officecommon/src/officeart/EshErrors.h"
 #include "RXF_officecommon/src/officeart/EshObjectFactory.h"
 #include "RXF_officecommon/src/officeart/EshOpt.h"
 #include "RXF_officecommon/src/officeart/EshRawAtom.h"
@@ -322,6 +323,8 @@ bool EshParserVisitor::Visit(EshBSE& r) {
     if (m_stream.Tell() + 8ull <= r.GetHeader().RecordEnd()) {
         EshHeader h;
         ReadHeader(h, 0xFFFFFFFFu);
+        // A picture declared larger than its entry would be read from the records after it.
+        if (h.RecordEnd() > r.GetHeader().RecordEnd()) throw CsException(EshError::StructuralError);
         std::unique_ptr<EshObject> object(m_factory ? m_factory->Create(h.type, h.version) : nullptr);
         if (auto* blip = dynamic_cast<EshBlip*>(object.get())) {
             blip->SetHeader(h);

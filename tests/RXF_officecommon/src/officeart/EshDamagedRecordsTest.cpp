@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "RXF_officecommon/src/officeart/EshErrors.h"
 #include "RXF_officecommon/src/officeart/EshObjectFactory.h"
 #include "RXF_officecommon/src/officeart/EshParser/EshParserVisitor.h"
 #include "RXF_officecommon/src/officeart/EshRecordWriterVisitor.h"
@@ -86,7 +87,7 @@ bool ReadAndWrite(const std::vector<uint8_t>& bytes) {
         writer.WriteRecord(*record);
         return true;
     } catch (const CsException& e) {
-        EXPECT_TRUE(e.code == 15 || e.code == CsError::ShortWrite) << e.code;
+        EXPECT_TRUE(e.code == 15 || e.code == CsError::ShortWrite || e.code == EshError::StructuralError) << e.code;
         return false;
     }
 }
