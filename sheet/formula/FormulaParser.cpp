@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/core/CsException.h"
 #include "sheet/engine/ISpreadSheet.h"
@@ -66,7 +68,14 @@ bool CXlFormulaTokenizer::ReadNumber(FormulaTokenValue& value) {
         uint32_t used = 0;
         int64_t e = ParseLocaleInteger(m_text, at + 1, used);
         if (used == 0 || at + 1 + used != end || e > 400 || e < -400) return false;
-        v = v * std::pow(10.0, static_cast<double>(e));
+        // One conversion of the whole text, so file numbers read back exactly.
+        std::string ascii;
+        for (uint32_t i = m_pos; i < at; ++i) {
+            char16_t u = m_text.At(i);
+            ascii.push_back(IsDecimalDigit(u) ? static_cast<char>(u) : u == u'-' ? '-' : '.');
+        }
+        ascii += "e" + std::to_string(e);
+        v = std::strtod(ascii.c_str(), nullptr);
         if (!std::isfinite(v)) return false;
         at = end;
     }
@@ -212,6 +221,11 @@ int32_t CXlFormulaTokenizer::RowOrColumnRefReader(const CsString& word, int32_t&
 }
 
 int32_t CXlFormulaTokenizer::NextToken(FormulaTokenValue& value) {
+    m_lastCode = ReadToken(value);
+    return m_lastCode;
+}
+
+int32_t CXlFormulaTokenizer::ReadToken(FormulaTokenValue& value) {
     value = FormulaTokenValue();
     uint32_t n = m_text.GetLength();
     while (m_pos < n && IsWhiteSpace(m_text.At(m_pos))) ++m_pos;
@@ -289,7 +303,7 @@ int32_t CXlFormulaTokenizer::NextToken(FormulaTokenValue& value) {
             value.m_bRowAbsolute = absolute;
             return kTokRow;
         }
-        if (kind == 2 && following == u':') {
+        if (kind == 2 && (following == u':' || m_lastCode == u':')) {
             value.m_nCol = index;
             value.m_bColAbsolute = absolute;
             return kTokColumn;
@@ -600,8 +614,8 @@ void FormulaDeStringifier::HoldRowNumber(int32_t row) {
 void FormulaDeStringifier::AddWholeRows(ISpreadSheet* sheet) {
     Impl& p = *m_impl;
     FormulaTokenValue a, b;
-    a.m_nRow = p.rows[0].row, a.m_bRowAbsolute = p.rows[0].absolute, a.m_nCol = 0;
-    b.m_nRow = p.rows[1].row, b.m_bRowAbsolute = p.rows[1].absolute, b.m_nCol = 255;
+    a.m_nRow = p.rows[0].row, a.m_bRowAbsolute = p.rows[0].absolute, a.m_nCol = 0, a.m_bColAbsolute = 1;
+    b.m_nRow = p.rows[1].row, b.m_bRowAbsolute = p.rows[1].absolute, b.m_nCol = 255, b.m_bColAbsolute = 1;
     p.nextRow = 0;
     p.Area(sheet, sheet, a, b);
 }
@@ -610,7 +624,7 @@ void FormulaDeStringifier::AddWholeColumns(ISpreadSheet* sheet, const FormulaTok
                                            const FormulaTokenValue& column2) {
     FormulaTokenValue a = column1, b = column2;
     a.m_nRow = 0, b.m_nRow = 65535;
-    a.m_bRowAbsolute = b.m_bRowAbsolute = 0;
+    a.m_bRowAbsolute = b.m_bRowAbsolute = 1;
     m_impl->Area(sheet, sheet, a, b);
 }
 

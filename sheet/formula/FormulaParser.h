@@ -31,6 +31,7 @@ public:
     // The text without its first unit (the typed "="), up to the first NUL.
     void SetText(const CsString& text);
     virtual int32_t NextToken(FormulaTokenValue& value);
+    int32_t ReadToken(FormulaTokenValue& value);
     virtual int32_t NextTokenText(FormulaTokenValue& value, CsString& text);
     // Position in the text given to SetText (after its "="), in units.
     uint32_t Position() const { return m_pos; }
@@ -53,6 +54,7 @@ private:
     EvaluationContext* m_context = nullptr;
     CsString m_text;
     uint32_t m_pos = 0;
+    int32_t m_lastCode = 0;
     CsString m_true;
     CsString m_false;
 };

@@ -193,7 +193,12 @@ protected:
         return v;
     }
     TCellValue EvalText(const std::string& text, const char* a1 = "A1", int sheet = 0) {
-        return Eval(Parse(text, a1, sheet), a1, sheet);
+        try {
+            return Eval(Parse(text, a1, sheet), a1, sheet);
+        } catch (const CsException& e) {
+            ADD_FAILURE() << text << " does not parse: " << e.code;
+            return TCellValue();
+        }
     }
     TCellValue CellValue(const char* a1, int sheet = 0) {
         int32_t r, c;
@@ -218,7 +223,11 @@ protected:
         return Utf8(*t);
     }
     std::string RoundTrip(const std::string& text, NumberTextForm form = NumberTextForm::Display) {
-        return Text(Parse(text, "A1", 0, form), "A1", 0, form);
+        try {
+            return Text(Parse(text, "A1", 0, form), "A1", 0, form);
+        } catch (const CsException& e) {
+            return "<error " + std::to_string(e.code) + ">";
+        }
     }
     // Adds a defined name whose formula is the given text (parsed on sheet 0).
     int32_t AddName(const std::string& name, const std::string& formulaText) {
