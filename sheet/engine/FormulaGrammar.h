@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "sheet/engine/EngineLimits.h"
+
 namespace VRN::TL_Engine {
 
 class ISpreadSheet;
@@ -84,9 +86,6 @@ enum FormulaParseResult : int {
     kParseSyntaxError = 1,
     kParseStackFull = 2,
 };
-
-// Entries of the parser's state and value stacks; they do not grow.
-constexpr int kFormulaParserStackSize = 200;
 
 // Parses one formula from the parser's tokens: 0 a complete formula, 1 the first
 // syntax error (also an undefined token or a bad row number), 2 nesting beyond

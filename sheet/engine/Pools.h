@@ -12,6 +12,7 @@
 #include "base/core/CsException.h"
 #include "base/core/CsString.h"
 #include "sheet/engine/CellFormat.h"
+#include "sheet/engine/EngineLimits.h"
 #include "sheet/engine/SheetErrors.h"
 
 namespace VRN::TL_Engine {
@@ -50,11 +51,6 @@ public:
 private:
     std::deque<T*> m_items;
 };
-
-// Highest index SetAt fills up to: palette and theme indexes come from files, and
-// padding to a wild index would allocate without bound. Palettes hold 64 entries
-// and themes 12, so the limit leaves ample room.
-constexpr int32_t kMaxRefCountPoolSetIndex = 0xFFFF;
 
 template <class T>
 struct TRefCount {

@@ -12,6 +12,7 @@
 #include "base/core/SmartPtr.h"
 #include "sheet/engine/Commands.h"
 #include "sheet/engine/DocEvents.h"
+#include "sheet/engine/EngineLimits.h"
 
 namespace VRN::TL_Engine {
 
@@ -105,7 +106,7 @@ protected:
 
 class UndoManager {
 public:
-    static constexpr size_t kHistoryLimit = 15;
+    static constexpr size_t kHistoryLimit = kUndoHistoryLimit;
 
     UndoManager() = default;
     ~UndoManager();

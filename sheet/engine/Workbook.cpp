@@ -8,14 +8,13 @@
 #include <string>
 
 #include "platform/foundation/Locale.h"
+#include "sheet/engine/EngineLimits.h"
 #include "sheet/engine/IWorkbookStrings.h"
 
 namespace VRN::TL_Engine {
 namespace {
 
 const WorkbookLinkServices* g_linkServices = nullptr;
-
-constexpr uint32_t kMaxSheetNameLength = 31;
 
 std::u16string Units(const CsString& s) {
     return s.GetLength() ? std::u16string(s.GetBuffer(), s.GetLength()) : std::u16string();
