@@ -2,22 +2,9 @@
 // through the fuzz entry in the ordinary test run.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "fuzz/cfb_reader_fuzzer.cpp"
+#include "tests/support/FuzzCorpus.h"
 
 TEST(CfbFuzzReplay, EverySeedRunsCleanly) {
-    namespace fs = std::filesystem;
-    fs::path corpus = fs::path(LUMORA_SOURCE_DIR) / "fuzz" / "corpus" / "cfb_reader";
-    size_t seeds = 0;
-    for (const auto& entry : fs::directory_iterator(corpus)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        SCOPED_TRACE(entry.path().filename().string());
-        EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0);
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 10u);
+    EXPECT_GT(fuzzcorpus::Replay("cfb_reader", LLVMFuzzerTestOneInput), 10u);
 }

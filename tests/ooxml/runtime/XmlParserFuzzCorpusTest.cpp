@@ -3,25 +3,9 @@
 // runs with the sanitizers on each test run.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-
 #include "fuzz/xml_parser_fuzzer.cpp"
+#include "tests/support/FuzzCorpus.h"
 
 TEST(XmlParserFuzzCorpus, EverySeedRunsCleanly) {
-    std::filesystem::path dir = std::filesystem::path(LUMORA_SOURCE_DIR) / "fuzz" / "corpus" / "xml_parser";
-    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
-    size_t seeds = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-        SCOPED_TRACE(entry.path().filename().string());
-        EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0);
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0u);
+    EXPECT_GT(fuzzcorpus::Replay("xml_parser", LLVMFuzzerTestOneInput), 0u);
 }

@@ -4,17 +4,9 @@
 
 #include "fuzz/zip_reader_fuzzer.cpp"
 #include "tests/ooxml/zip/ZipTestSupport.h"
+#include "tests/support/FuzzCorpus.h"
 
 TEST(ZipFuzzReplayTest, EverySeedRunsCleanly) {
-    namespace fs = std::filesystem;
-    fs::path corpus = fs::path(LUMORA_SOURCE_DIR) / "fuzz" / "corpus" / "zip_reader";
-    size_t seeds = 0;
-    for (const auto& entry : fs::directory_iterator(corpus)) {
-        auto bytes = ziptest::ReadFileBytes(entry.path());
-        SCOPED_TRACE(entry.path().filename().string());
-        EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0);
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0u);
+    EXPECT_GT(fuzzcorpus::Replay("zip_reader", LLVMFuzzerTestOneInput), 0u);
     VRN::LMInstallFileOperations(std::make_shared<VRN::LMDefaultFileOperations>());
 }
