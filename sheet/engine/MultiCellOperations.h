@@ -91,7 +91,6 @@ protected:
     }
     bool CellHasOwnFormat(CWorkbook& wb, const TCellRef& cell) override { return Override(m_nSheet, cell).Answer(wb); }
 
-private:
     T m_value;
 };
 
