@@ -1,0 +1,310 @@
+// Opening a BIFF8 workbook: the compound file and its "Workbook" stream, the
+// globals BOF, the one scan over the workbook globals, and the password check
+// with the decryption set-up that a FilePass record asks for.
+#include "sheet/xls/XlBinaryReader.h"
+
+#include <cstring>
+
+#include "RXF_Excel/src/XlObjectModel/XlPlainRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
+#include "base/cfb/SsrwDecrypt.h"
+#include "base/cfb/SsrwLib.h"
+#include "base/cfb/SsrwOO.h"
+#include "base/core/CsException.h"
+#include "base/crypto/CryptoWipe.h"
+#include "base/crypto/PasswordVerifier.h"
+#include "common/LM_FileOperations/LM_FileOperations.h"
+#include "sheet/xls/XlParserVisitor.h"
+#include "sheet/xls/XlWorkbookStream.h"
+
+namespace {
+
+namespace Rec {
+constexpr uint16_t Bof = 0x0809;
+constexpr uint16_t Eof = 0x000A;
+constexpr uint16_t Font = 0x0031;
+constexpr uint16_t Format = 0x041E;
+constexpr uint16_t OldFormat = 0x001E;
+constexpr uint16_t Xf = 0x00E0;
+constexpr uint16_t OldXf = 0x0443;
+constexpr uint16_t SupBook = 0x01AE;
+constexpr uint16_t Lbl = 0x0018;
+constexpr uint16_t OldLbl = 0x0218;
+constexpr uint16_t Palette = 0x0092;
+constexpr uint16_t Style = 0x0293;
+constexpr uint16_t DocRoute = 0x00B8;
+constexpr uint16_t SxStreamId = 0x00D5;
+constexpr uint16_t MsoDrawingGroup = 0x00EB;
+constexpr uint16_t HfPicture = 0x0866;
+constexpr uint16_t InterfaceHdr = 0x00E1;
+constexpr uint16_t Window1 = 0x003D;
+constexpr uint16_t UserBView = 0x01A9;
+constexpr uint16_t Date1904 = 0x0022;
+constexpr uint16_t CodePage = 0x0042;
+constexpr uint16_t FilePass = 0x002F;
+constexpr uint16_t BoundSheet = 0x0085;
+constexpr uint16_t Country = 0x008C;
+constexpr uint16_t Sst = 0x00FC;
+constexpr uint16_t ExtSst = 0x00FF;
+constexpr uint16_t Continue = 0x003C;
+}  // namespace Rec
+
+// The legacy methods count each UTF-16 unit as one byte: its low byte, or its
+// high byte when the low one is zero.
+uint8_t NarrowUnit(char16_t unit) {
+    const uint16_t u = uint16_t(unit);
+    return uint8_t((u & 0xFF) ? (u & 0xFF) : (u >> 8));
+}
+
+constexpr size_t kXorMaxLength = 15;
+
+uint8_t RotateLeft2(uint8_t b) { return uint8_t((b << 2) | (b >> 6)); }
+
+}  // namespace
+
+XlBinaryReader::XlBinaryReader() = default;
+
+XlBinaryReader::~XlBinaryReader() { Close(); }
+
+bool XlBinaryReader::IsOpen() const { return m_storage != nullptr; }
+
+void XlBinaryReader::ResetWorkbookState() {
+    m_positions = XlGlobalsPositions();
+    m_documentInfo.Reset();
+    m_documentProperties.Reset();
+    m_globalsVersion = 9;
+}
+
+int32_t XlBinaryReader::Open(const std::string& path, const std::u16string& password) {
+    if (m_storage) throw CsException(XlReaderError::AlreadyOpen);
+    ResetWorkbookState();
+    m_file = FileOps_fopen(path.c_str(), "rb");
+    if (!m_file) throw CsException(CsError::CannotOpen);
+    m_storage = std::make_unique<SsrwOORootStorage>();
+    m_storage->Open(m_file, SSRW_READ);
+    if (!m_storage->Contains(u"Workbook")) throw CsException(XlReaderError::NoWorkbookStream);
+    m_stream = std::make_unique<XlWorkbookStream>(m_storage->OpenStream(u"Workbook"));
+    m_parser = std::make_unique<XlParserVisitor>(m_stream.get());
+    m_parser->SetSkipGeneric(false);
+
+    m_stream->Seek(0, 0);
+    if (m_stream->Remaining() < 4) throw CsException(XlReaderError::NoWorkbookStream);
+    XlHeader header;
+    m_parser->ReadHeader(header, XlVersion::Biff2);
+    if (header.recordNumber != Rec::Bof) throw CsException(XlReaderError::NoWorkbookStream);
+    {
+        XlBof bof(header);
+        bof.Accept(*m_parser);
+        m_globalsVersion = bof.Version();
+        CopyHistory(bof);
+    }
+    const int32_t result = ScanWorkbookGlobals(password);
+    m_stream->Seek(0, 0);
+    if (m_globalsVersion != XlVersion::Biff8) throw CsException(XlReaderError::NotBiff8);
+    return result;
+}
+
+void XlBinaryReader::CopyHistory(const XlBof& bof) {
+    m_documentInfo.build = bof.build;
+    m_documentInfo.year = bof.year;
+    m_documentInfo.lowestVersion = bof.lowestVersion;
+    const uint32_t f = bof.flags;
+    m_documentInfo.windows = f & 0x01;
+    m_documentInfo.risc = f & 0x02;
+    m_documentInfo.beta = f & 0x04;
+    m_documentInfo.anyWindows = f & 0x08;
+    m_documentInfo.anyMac = f & 0x10;
+    m_documentInfo.anyBeta = f & 0x20;
+    m_documentInfo.anyRisc = f & 0x100;
+    m_documentInfo.optionBit6 = f & 0x40;
+}
+
+void XlBinaryReader::Close() {
+    m_parser.reset();
+    m_strings.reset();
+    m_sheets.reset();
+    m_stream.reset();
+    if (m_storage) m_storage->Close(true);
+    m_storage.reset();
+    if (m_file) FileOps_fclose(m_file);
+    m_file = nullptr;
+    ResetWorkbookState();
+}
+
+uint32_t XlBinaryReader::SheetCount() const {
+    if (!m_sheets) throw CsException(XlReaderError::NoSheetTable);
+    return m_sheets->Count();
+}
+
+int32_t XlBinaryReader::SheetType(uint32_t index) const {
+    if (!m_sheets) throw CsException(XlReaderError::NoSheetTable);
+    return m_sheets->GetSheetType(index);
+}
+
+void XlBinaryReader::SheetNames(ChVector<OcText*>& names) const {
+    if (!m_sheets) throw CsException(XlReaderError::NoSheetTable);
+    m_sheets->GetSheetNames(names);
+}
+
+bool XlBinaryReader::IsDrawingContinuation(uint16_t number) {
+    return number == Rec::Continue || number == Rec::MsoDrawingGroup || number == Rec::HfPicture;
+}
+
+int32_t XlBinaryReader::ScanWorkbookGlobals(const std::u16string& password) {
+    m_stream->Seek(0, 0);
+    XlHeader header(Rec::Bof, 0, m_globalsVersion);
+    m_parser->SkipToNextKind(header);
+    for (;;) {
+        const uint16_t number = header.recordNumber;
+        if (number == Rec::Eof) return 0;
+        const int32_t here = int32_t(m_stream->Tell());
+        auto eachRun = [here](int32_t& entry) { entry = here; };
+        auto first = [here](int32_t& entry) {
+            if (entry == -1) entry = here;
+        };
+        switch (number) {
+            case Rec::Font: eachRun(m_positions.fonts); break;
+            case Rec::Format:
+            case Rec::OldFormat: eachRun(m_positions.formats); break;
+            case Rec::Xf:
+            case Rec::OldXf: eachRun(m_positions.cellFormats); break;
+            case Rec::SupBook:
+                if (m_positions.externalBooks == -1) m_positions.secondLinkCursor = here;
+                first(m_positions.externalBooks);
+                break;
+            case Rec::Lbl:
+            case Rec::OldLbl: eachRun(m_positions.names); break;
+            case Rec::Palette: eachRun(m_positions.palette); break;
+            case Rec::Style: eachRun(m_positions.styles); break;
+            case Rec::DocRoute: eachRun(m_positions.routing); break;
+            case Rec::SxStreamId: first(m_positions.pivotCaches); break;
+            case Rec::MsoDrawingGroup: first(m_positions.drawingGroup); break;
+            case Rec::HfPicture: first(m_positions.headerFooterPictures); break;
+            case Rec::InterfaceHdr: eachRun(m_positions.interface); break;
+            case Rec::Window1: first(m_positions.windows); break;
+            case Rec::UserBView: eachRun(m_positions.customViews); break;
+            case Rec::Bof: {
+                XlBof bof(header);
+                m_parser->SkipHeader();
+                bof.Accept(*m_parser);
+                CopyHistory(bof);
+                break;
+            }
+            case Rec::Date1904: {
+                Xl1904 record(header);
+                m_parser->SkipHeader();
+                record.Accept(*m_parser);
+                m_documentProperties.SetDateBase(record.GetUses1904() ? 1904 : 1900);
+                break;
+            }
+            case Rec::CodePage: {
+                XlCodePage record(header);
+                m_parser->SkipHeader();
+                record.Accept(*m_parser);
+                m_documentProperties.SetCodePage(record.GetCodePage());
+                break;
+            }
+            case Rec::Country: {
+                XlCountry record(header);
+                m_parser->SkipHeader();
+                record.Accept(*m_parser);
+                m_documentProperties.country = record.GetDefaultCountry();
+                break;
+            }
+            case Rec::FilePass: {
+                const int32_t result = CheckPassword(header, password);
+                if (result != 0) return result;
+                break;
+            }
+            case Rec::BoundSheet: {
+                if (!m_sheets) m_sheets = std::make_unique<XlSheetInfoTable>();
+                m_parser->SkipHeader();
+                while (header.recordNumber == Rec::BoundSheet) {
+                    auto sheet = std::make_unique<XlBoundSheet>(header);
+                    sheet->Accept(*m_parser);
+                    m_sheets->Add(sheet.release());
+                    m_parser->ReadHeader(header, m_globalsVersion);
+                }
+                m_stream->Seek(-int32_t(m_parser->HeaderSize()), 1);
+                header.recordNumber = Rec::BoundSheet;
+                break;
+            }
+            case Rec::Sst: ReadSharedStrings(header); break;
+            default: break;
+        }
+        m_parser->SkipToNextKind(header);
+    }
+}
+
+void XlBinaryReader::ReadSharedStrings(XlHeader& header) {
+    m_strings = std::make_unique<XlStringExtractor>();
+    XlSst sst(header);
+    m_parser->SkipHeader();
+    sst.Accept(*m_parser);
+    XlHeader next;
+    m_parser->ReadHeader(next, m_globalsVersion);
+    if (next.recordNumber != Rec::ExtSst) throw CsException(XlError::MalformedRecord);
+    XlExtSst ext(next);
+    ext.Accept(*m_parser);
+    m_strings->Init(m_stream.get(), &sst, &ext);
+}
+
+// --- passwords ----------------------------------------------------------------------
+
+uint16_t XlBinaryReader::CreateXorVerifier(const std::u16string& password) {
+    if (password.size() > kXorMaxLength) return 0;
+    return uint16_t(ComputePasswordVerifier(password.data(), password.size()) & 0xFFFF);
+}
+
+uint16_t XlBinaryReader::CreateXorKey(const std::u16string& password) {
+    if (password.size() > kXorMaxLength) return 0;
+    return uint16_t(ComputePasswordVerifier(password.data(), password.size()) >> 16);
+}
+
+void XlBinaryReader::CreateXorArray(const std::u16string& password, uint8_t out[16]) {
+    static const uint8_t kPad[15] = {0xBB, 0xFF, 0xFF, 0xBA, 0xFF, 0xFF, 0xB9, 0x80,
+                                     0x00, 0xBE, 0x0F, 0x00, 0xBF, 0x0F, 0x00};
+    const size_t n = std::min<size_t>(password.size(), 16);
+    for (size_t i = 0; i < n; ++i) out[i] = NarrowUnit(password[i]);
+    for (size_t i = n; i < 16; ++i) out[i] = kPad[i - n];
+    const uint16_t key = CreateXorKey(password);
+    for (size_t i = 0; i < 16; i += 2) {
+        out[i] = RotateLeft2(uint8_t(out[i] ^ (key & 0xFF)));
+        out[i + 1] = RotateLeft2(uint8_t(out[i + 1] ^ (key >> 8)));
+    }
+}
+
+int32_t XlBinaryReader::CheckPassword(const XlHeader& header, const std::u16string& password) {
+    if (password.empty()) return kNoPassword;
+    XlFilePassFields fields;
+    m_parser->SkipHeader();
+    m_parser->VisitFilePass(fields, header);
+    if (fields.encryptionType == 1) {
+        // RC4 hashes the password's UTF-16 units as they are.
+        const size_t n = std::min(password.size(), kMaxPasswordLength);
+        if (fields.verifierHashSize == 20) {
+            uint8_t key[kRc4KeyMaterialSize];
+            const int rc = VerifyRc4CryptoApiPassword(fields.salt, fields.encryptedVerifier,
+                                                      fields.encryptedVerifierHash, password.data(), n, key);
+            if (rc == 0) m_stream->SetDecryptionKey(key, SsrwDecryptState::kRc4Counter, kRc4VariantSha1);
+            CryptoWipe(key, sizeof key);
+            return rc == 0 ? 0 : kWrongPassword;
+        }
+        uint8_t key[16] = {};
+        const int rc = VerifyRc4Password(fields.salt, fields.encryptedVerifier, fields.encryptedVerifierHash,
+                                         password.data(), n, key);
+        if (rc == 0) m_stream->SetDecryptionKey(key, SsrwDecryptState::kRc4Counter, 0);
+        CryptoWipe(key, sizeof key);
+        return rc == 0 ? 0 : kWrongPassword;
+    }
+    if (fields.encryptionType == 0) {
+        if (CreateXorVerifier(password) != fields.verifier) return kWrongPassword;
+        if (CreateXorKey(password) != fields.key) return kWrongPassword;
+        uint8_t array[16];
+        CreateXorArray(password, array);
+        m_stream->SetDecryptionKey(array, SsrwDecryptState::kXorRotate, 0);
+        CryptoWipe(array, sizeof array);
+        return 0;
+    }
+    throw CsException(XlReaderError::UnknownEncryption);
+}

@@ -1,0 +1,110 @@
+// The pull reader of BIFF8 workbooks: opens the compound file, checks the
+// password and sets up decryption, scans the workbook globals once for the
+// sheet directory, the shared strings and the positions of the record groups,
+// and hands out records through its parser visitor.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
+#include "RXF_Excel/src/XlObjectModel/XlWorkbookGlobals.h"
+#include "base/core/ChVector.h"
+#include "base/oc/OcText.h"
+
+class SsrwOORootStorage;
+class XlParserVisitor;
+class XlWorkbookStream;
+struct XlFilePassFields;
+
+// Codes the reader throws besides those of the record model and the stream.
+namespace XlReaderError {
+constexpr int32_t NotBiff8 = 8003;
+constexpr int32_t NoWorkbookStream = 8004;  // no "Workbook" stream, or no BOF at its start
+constexpr int32_t UnknownEncryption = 8006;
+constexpr int32_t AlreadyOpen = 8007;
+constexpr int32_t NoSheetTable = 8008;
+}  // namespace XlReaderError
+
+// Where each group of workbook globals records starts; -1 when the workbook has none.
+struct XlGlobalsPositions {
+    int32_t fonts = -1;
+    int32_t formats = -1;
+    int32_t cellFormats = -1;
+    int32_t externalBooks = -1;
+    int32_t linkCursor = -1;
+    int32_t secondLinkCursor = -1;
+    int32_t names = -1;
+    int32_t palette = -1;
+    int32_t styles = -1;
+    int32_t routing = -1;
+    int32_t pivotCaches = -1;
+    int32_t drawingGroup = -1;
+    int32_t headerFooterPictures = -1;
+    int32_t interface = -1;
+    int32_t windows = -1;
+    int32_t customViews = -1;
+};
+
+class XlBinaryReader {
+public:
+    static constexpr int32_t kNoPassword = -1;
+    static constexpr int32_t kWrongPassword = -2;
+    // Characters of a password that the RC4 checks take.
+    static constexpr size_t kMaxPasswordLength = 16;
+
+    XlBinaryReader();
+    XlBinaryReader(const XlBinaryReader&) = delete;
+    XlBinaryReader& operator=(const XlBinaryReader&) = delete;
+    virtual ~XlBinaryReader();
+
+    // 0 when the workbook is open and scanned, kNoPassword when it is encrypted and
+    // no password was given, kWrongPassword when the password does not open it.
+    // The password is kept as UTF-16: RC4 hashes its units, XOR obfuscation
+    // narrows it to bytes as that method defines.
+    int32_t Open(const std::string& path, const std::u16string& password);
+    void Close();
+    bool IsOpen() const;
+
+    uint32_t SheetCount() const;
+    int32_t SheetType(uint32_t index) const;
+    void SheetNames(ChVector<OcText*>& names) const;
+    const XlSheetInfoTable* SheetTable() const { return m_sheets.get(); }
+    XlStringExtractor* StringExtractor() const { return m_strings.get(); }
+    const XlGlobalsPositions& Positions() const { return m_positions; }
+    const XlDocumentProperties& DocumentProperties() const { return m_documentProperties; }
+    const XlDocumentInfo& DocumentInfo() const { return m_documentInfo; }
+    uint8_t GlobalsVersion() const { return m_globalsVersion; }
+    XlParserVisitor* Parser() const { return m_parser.get(); }
+    XlWorkbookStream* Stream() const { return m_stream.get(); }
+
+    static bool IsDrawingContinuation(uint16_t number);
+
+    // XOR obfuscation of a password narrowed to bytes (at most 15 count: a longer
+    // password gives 0 for both values).
+    static uint16_t CreateXorVerifier(const std::u16string& password);
+    static uint16_t CreateXorKey(const std::u16string& password);
+    static void CreateXorArray(const std::u16string& password, uint8_t out[16]);
+
+protected:
+    virtual void ReadChartSheet() {}
+
+private:
+    int32_t ScanWorkbookGlobals(const std::u16string& password);
+    int32_t CheckPassword(const XlHeader& header, const std::u16string& password);
+    void CopyHistory(const class XlBof& bof);
+    void ReadSharedStrings(XlHeader& header);
+    void ResetWorkbookState();
+
+    void* m_file = nullptr;
+    std::unique_ptr<SsrwOORootStorage> m_storage;
+    std::unique_ptr<XlWorkbookStream> m_stream;
+    std::unique_ptr<XlParserVisitor> m_parser;
+    std::unique_ptr<XlStringExtractor> m_strings;
+    std::unique_ptr<XlSheetInfoTable> m_sheets;
+    XlGlobalsPositions m_positions;
+    XlDocumentInfo m_documentInfo;
+    XlDocumentProperties m_documentProperties;
+    uint8_t m_globalsVersion = 9;
+};
