@@ -14,6 +14,7 @@ INPUT = "data/sheet/functions.txt"
 OUTPUT = "sheet/functions/BuiltInFunctionTable.inc"
 COMMAND = "python3 tools/gen_function_table.py"
 NAME_COUNT = 122
+FUNCTION_COUNT = 120
 
 # Argument counts each spec number allows: (min, max). The registry builds the
 # groups; the data file's counts must agree with them.
@@ -50,6 +51,8 @@ def read():
                 biff, name, spec, low, high = int(fields[0]), fields[1], int(fields[2]), int(fields[3]), int(fields[4])
                 classes = [int(c) for c in fields[5].split(",")]
                 step, callback = int(fields[6]), fields[7]
+                if not callback.startswith("Fn_"):
+                    fail(number, "%s: the callback must be a function body named Fn_..." % name)
                 if spec not in SPEC_COUNTS or SPEC_COUNTS[spec] != (low, high):
                     fail(number, "%s: counts %d-%d disagree with spec %d" % (name, low, high, spec))
                 if not all(c in (1, 2) for c in classes) or not 1 <= len(classes) <= 11:
@@ -60,6 +63,8 @@ def read():
                                       step=step, callback=callback, line=number))
             else:
                 fail(number, "line outside a section")
+    if len(functions) != FUNCTION_COUNT:
+        raise ValueError("%s: %d functions, %d expected" % (INPUT, len(functions), FUNCTION_COUNT))
     if len(names) != NAME_COUNT:
         raise ValueError("%s: %d names, %d expected" % (INPUT, len(names), NAME_COUNT))
     by_name = {n: i for i, n in names.items()}
@@ -102,16 +107,15 @@ def generate():
     out.append("")
     callbacks = []
     for fn in functions:
-        if fn["callback"] != "-" and fn["callback"] not in callbacks:
+        if fn["callback"] not in callbacks:
             callbacks.append(fn["callback"])
-    implemented = [fn for fn in functions if fn["callback"] != "-"]
+    implemented = functions
     out.append("// Callbacks, defined beside the functions they compute.")
     for cb in callbacks:
         out.append("OperandToken* %s(OperandToken* const* argsBegin, OperandToken* const* argsEnd, "
                    "EvaluationContext& context);" % cb)
     out.append("")
-    out.append("// Registrations in the order the registry runs them, step by step; a function")
-    out.append("// whose callback is \"-\" in the data is not registered.")
+    out.append("// Registrations in the order the registry runs them, step by step.")
     out.append("static constexpr BuiltInFunctionRegistration kBuiltInFunctionRegistrations[%d] = {" % len(implemented))
     for fn in implemented:
         out.append('    {%d, %d, %d, %s},  // step %d, "%s"' % (fn["biff"], fn["spec"], fn["nameIndex"],

@@ -16,10 +16,6 @@ using namespace FormulaEvaluation;
 
 namespace {
 
-int32_t DateSystemOf(EvaluationContext& c) {
-    return c.sheet && c.sheet->GetWorkbook() ? c.sheet->GetWorkbook()->GetDateSystem() : 1900;
-}
-
 double Arg(OperandToken* const* b, OperandToken* const* e, size_t i, EvaluationContext& c, double d = 0) {
     const OperandToken* t = ArgAt(b, e, i);
     return t ? ToNumberA(*t, c, d) : d;
@@ -32,9 +28,18 @@ SerialDateTime DateArg(OperandToken* const* b, OperandToken* const* e, Evaluatio
     return FromSerial(serial, DateSystemOf(c));
 }
 
+// below1 is the answer for a serial in [0, 1), the days before the first day
+// (DAY 0, MONTH 1, YEAR 1900); a negative value lets the time parts go on.
 template <class Part>
-OperandToken* DatePart(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c, Part part) {
-    return GuardErrors([&] { return NumberResult(part(DateArg(b, e, c))); });
+OperandToken* DatePart(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c, Part part,
+                       double below1 = -1) {
+    return GuardErrors([&] {
+        if (below1 >= 0) {
+            const double serial = Arg(b, e, 0, c);
+            if (serial >= 0 && serial < 1) return NumberResult(below1);
+        }
+        return NumberResult(part(DateArg(b, e, c)));
+    });
 }
 
 }  // namespace
@@ -68,13 +73,13 @@ OperandToken* Fn_TIME(OperandToken* const* b, OperandToken* const* e, Evaluation
 }
 
 OperandToken* Fn_YEAR(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
-    return DatePart(b, e, c, [](const SerialDateTime& v) { return static_cast<double>(v.Year()); });
+    return DatePart(b, e, c, [](const SerialDateTime& v) { return static_cast<double>(v.Year()); }, 1900);
 }
 OperandToken* Fn_MONTH(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
-    return DatePart(b, e, c, [](const SerialDateTime& v) { return static_cast<double>(v.Month()); });
+    return DatePart(b, e, c, [](const SerialDateTime& v) { return static_cast<double>(v.Month()); }, 1);
 }
 OperandToken* Fn_DAY(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
-    return DatePart(b, e, c, [](const SerialDateTime& v) { return static_cast<double>(v.Day()); });
+    return DatePart(b, e, c, [](const SerialDateTime& v) { return static_cast<double>(v.Day()); }, 0);
 }
 OperandToken* Fn_HOUR(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
     return DatePart(b, e, c, [](const SerialDateTime& v) { return static_cast<double>(v.Hour()); });

@@ -10,6 +10,7 @@
 #include "sheet/engine/ISpreadSheet.h"
 #include "sheet/engine/SheetErrors.h"
 #include "sheet/engine/Workbook.h"
+#include "sheet/formula/OperandConversions.h"
 #include "sheet/numberformat/NumberText.h"
 
 namespace VRN::TL_Engine::FormulaEvaluation {
@@ -275,6 +276,44 @@ bool ToBoolean(const OperandToken& token, EvaluationContext& context, bool defau
     BoolVisitor v(context, defaultValue);
     token.AcceptOperand(v);
     return v.m_result;
+}
+
+void CollectingAccumulator::Visit(const tMissArg& t) {
+    if (m_options.missingAsZero && !t.m_origin.m_bFromCell && !t.m_origin.m_bFromArray) m_values.push_back(0);
+}
+
+void CollectingAccumulator::Visit(const tStr& t) {
+    if (t.m_origin.m_bFromCell || t.m_origin.m_bFromArray || !m_options.literalValues) return;
+    double v;
+    if (TextToNumber(t.m_text, v) && t.m_text.GetLength() > 0)
+        m_values.push_back(v);
+    else
+        m_error.reset(new tErr(kErrValue));
+}
+
+void CollectingAccumulator::Visit(const tErr& t) { m_error.reset(new tErr(t.m_value)); }
+
+void CollectingAccumulator::Visit(const tBool& t) {
+    const bool counts = t.m_origin.m_bFromCell    ? m_options.cellLogicals
+                        : t.m_origin.m_bFromArray ? m_options.arrayLogicals
+                                                  : m_options.literalValues;
+    if (counts) m_values.push_back(t.m_value ? 1 : 0);
+}
+
+void CollectingAccumulator::CollectAll(OperandToken* const* begin, OperandToken* const* end) {
+    for (OperandToken* const* a = begin; a != end && ShouldContinue(); ++a) (*a)->AcceptOperand(*this);
+}
+
+CsString ToText(const OperandToken& token, EvaluationContext& context) {
+    StringifyOperandToken v(context, true, false, 0, 0);
+    token.AcceptOperand(v);
+    return v.m_output;
+}
+
+OperandToken* TextResult(const CsString& text) { return new tStr(text); }
+
+int32_t DateSystemOf(const EvaluationContext& context) {
+    return context.sheet && context.sheet->GetWorkbook() ? context.sheet->GetWorkbook()->GetDateSystem() : 1900;
 }
 
 OperandToken* NumberResult(double value) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/core/CsException.h"
 #include "sheet/engine/CellRef.h"
@@ -100,6 +101,50 @@ bool TextToNumber(const CsString& text, double& out);
 inline const OperandToken* ArgAt(OperandToken* const* begin, OperandToken* const* end, size_t i) {
     return begin + i < end ? begin[i] : nullptr;
 }
+
+// Gathers the numbers of its arguments, in order, into one list; the first
+// error (or literal text that is not a number) is kept and ends the walk.
+struct CollectOptions {
+    bool literalValues = true;   // literal texts read as numbers, literal booleans as 1 or 0
+    bool cellLogicals = false;   // booleans from cells count 1 or 0
+    bool arrayLogicals = false;  // booleans of array constants count 1 or 0
+    bool missingAsZero = false;  // a left-out argument counts as 0
+};
+
+class CollectingAccumulator : public AccumulatorVisitor {
+public:
+    CollectingAccumulator(EvaluationContext& context, const CollectOptions& options)
+        : AccumulatorVisitor(context), m_options(options) {}
+    using AccumulatorVisitor::Visit;
+    void Visit(const tMissArg& t) override;
+    void Visit(const tStr& t) override;
+    void Visit(const tErr& t) override;
+    void Visit(const tBool& t) override;
+    void Visit(const tInt& t) override { m_values.push_back(t.m_value); }
+    void Visit(const tNum& t) override { m_values.push_back(t.m_value); }
+    bool ShouldContinue() const override { return !m_error; }
+    // A copy of the error met, or null.
+    OperandToken* Result() override { return m_error ? m_error->Clone() : nullptr; }
+    const OperandToken* Error() const { return m_error.get(); }
+    std::vector<double>& Values() { return m_values; }
+    // Lets each argument accept the collector while it wants more.
+    void CollectAll(OperandToken* const* begin, OperandToken* const* end);
+
+private:
+    CollectOptions m_options;
+    std::vector<double> m_values;
+    std::unique_ptr<OperandToken> m_error;
+};
+
+// An argument as text: numbers in the formula number form, booleans as the
+// workbook's TRUE and FALSE words, an array by its first element, a left-out
+// argument as empty text; an error value throws its code.
+CsString ToText(const OperandToken& token, EvaluationContext& context);
+// A new text result, cut to 32767 units.
+OperandToken* TextResult(const CsString& text);
+
+// The workbook's date system (1900 without a workbook).
+int32_t DateSystemOf(const EvaluationContext& context);
 
 // A number result; a result that is not finite becomes #NUM!.
 OperandToken* NumberResult(double value);

@@ -81,9 +81,9 @@ OperandToken* Fn_MOD(OperandToken* const* b, OperandToken* const* e, EvaluationC
 
 OperandToken* Fn_POWER(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
     return Binary(b, e, c, [](double x, double y) {
-        if (x == 0 && y < 0) return DivError();
-        if (x == 0 && y == 0) return NumError();
-        if (x < 0 && y != std::floor(y)) return NumError();
+        // A zero base to a negative power, or a base near zero to a power so
+        // negative that it leaves the double range, divides by zero; 0^0 is 1.
+        if ((x == 0 && y < 0) || (x > -1 && x < 1 && y < -1022)) return DivError();
         return std::pow(x, y);
     });
 }

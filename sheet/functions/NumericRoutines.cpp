@@ -111,6 +111,137 @@ double AnnuityPaymentPart(double r, double k, double n, double v, double f, doub
     return wantPrincipal ? principal : payment - principal;
 }
 
+bool ComputeMoments(const double* values, int32_t n, Moments& out) {
+    if (n < 2) return false;
+    double sum = 0;
+    for (int32_t i = 0; i < n; ++i) sum += values[i];
+    const double mean = sum / n;
+    double absolute = 0, s1 = 0, s2 = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const double e = values[i] - mean;
+        absolute += std::fabs(e);
+        s1 += e;
+        s2 += e * e;
+    }
+    const double c = s2 - s1 * s1 / n;
+    out.mean = mean;
+    out.averageDeviation = absolute / n;
+    out.sampleVariance = c / (n - 1);
+    out.populationVariance = c / n;
+    if (out.sampleVariance < 0 || out.populationVariance < 0) return false;
+    out.sampleDeviation = std::sqrt(out.sampleVariance);
+    out.populationDeviation = std::sqrt(out.populationVariance);
+    return true;
+}
+
+double SkewnessOf(const double* values, int32_t n, double mean, double deviation) {
+    double cubes = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const double z = (values[i] - mean) / deviation;
+        cubes += z * z * z;
+    }
+    const double dn = n;
+    return dn / ((dn - 1) * (dn - 2)) * cubes;
+}
+
+double KurtosisOf(const double* values, int32_t n, double mean, double deviation) {
+    double fourths = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const double z = (values[i] - mean) / deviation;
+        fourths += z * z * z * z;
+    }
+    const double dn = n;
+    return dn * (dn + 1) / ((dn - 1) * (dn - 2) * (dn - 3)) * fourths - 3 * (dn - 1) * (dn - 1) / ((dn - 2) * (dn - 3));
+}
+
+double DiscountedSum(double rate, const std::vector<double>& values) {
+    double sum = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double power = std::pow(1 + rate, static_cast<double>(i + 1));
+        if (power != 0) sum += values[i] * (1 / power);
+    }
+    return sum;
+}
+
+namespace {
+
+// r·h(r) and r²·h'(r) of the annuity equation h; at r = 0, h(0) and h'(0).
+double RateFunction(double r, const RateEquation& q) {
+    if (r == 0) return q.payment * q.periods + q.presentValue + q.futureValue;
+    const double g = std::pow(1 + r, q.periods);
+    return q.presentValue * r * g + q.payment * (g - 1) * (q.timing * r + 1) + q.futureValue * r;
+}
+
+double RateDerivative(double r, const RateEquation& q) {
+    const double n = q.periods, t = q.timing;
+    if (r == 0) return q.presentValue * n + q.payment * (n * (n - 1) / 2 + n * t);
+    const double e = std::pow(1 + r, n - 1);
+    const double c = n * e;
+    const double e1 = e * (1 + r) - 1;
+    return r * r * q.presentValue * c + q.payment * r * (e1 * t + c * (t * r + 1)) - q.payment * e1 * (t * r + 1);
+}
+
+}  // namespace
+
+bool SolveRate(double& guess, const RateEquation& equation) {
+    double change = HUGE_VAL;
+    for (int step = 0; step < 150; ++step) {
+        const double a = guess;
+        const double b = RateFunction(a, equation) / RateDerivative(a, equation);
+        guess = a != 0 ? a * (1 - b) : a - b;
+        change = std::fabs(guess - a);
+        if (!(change > 1e-7)) break;
+    }
+    return change < 1e-7;
+}
+
+bool InternalRateOfReturn(const std::vector<double>& values, double guess, double& rate) {
+    auto negative = [&](double r) { return DiscountedSum(r, values) < 0; };
+    double low = 0, high = 0;
+    bool bracketed = false;
+    double lastDown = guess, lastUp = guess;
+    const bool atGuess = negative(guess);
+    bool signDown = atGuess, signUp = atGuess;
+    for (int step = 1; step <= 25 && !bracketed; ++step) {
+        const double offset = 0.1 * ((step + 1) / 2);
+        if (step % 2 == 1) {
+            const double r = guess - offset;
+            const bool s = negative(r);
+            if (s != signDown) {
+                low = r;
+                high = lastDown;
+                bracketed = true;
+            }
+            lastDown = r;
+            signDown = s;
+        } else {
+            const double r = guess + offset;
+            const bool s = negative(r);
+            if (s != signUp) {
+                low = lastUp;
+                high = r;
+                bracketed = true;
+            }
+            lastUp = r;
+            signUp = s;
+        }
+    }
+    if (!bracketed) return false;
+    for (int i = 0; i < 25; ++i) {
+        const double mid = (low + high) / 2;
+        const double sum = DiscountedSum(mid, values);
+        if (std::fabs(sum) < 0.025) {
+            rate = mid;
+            return true;
+        }
+        if ((sum < 0) == negative(low))
+            low = mid;
+        else
+            high = mid;
+    }
+    return false;
+}
+
 double NextRandom() {
     static std::mutex lock;
     static std::mt19937_64 generator{std::random_device{}()};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace VRN::TL_Engine {
 
@@ -25,6 +26,38 @@ double AnnuityPresentValue(double r, double n, double p, double f, double t);
 double AnnuityPeriods(double r, double p, double v, double f, double t);
 // Principal (wantPrincipal) or interest part of the payment of period k.
 double AnnuityPaymentPart(double r, double k, double n, double v, double f, double t, bool wantPrincipal);
+
+// Mean, mean absolute deviation, the sample and population variances and their
+// square roots of n values. False when n is below 2 (nothing written) or a
+// variance comes out negative (standard deviations not written).
+struct Moments {
+    double mean = 0;
+    double averageDeviation = 0;
+    double sampleVariance = 0;
+    double populationVariance = 0;
+    double sampleDeviation = 0;
+    double populationDeviation = 0;
+};
+bool ComputeMoments(const double* values, int32_t n, Moments& out);
+// Sample skewness and excess kurtosis from the mean and sample deviation.
+double SkewnessOf(const double* values, int32_t n, double mean, double deviation);
+double KurtosisOf(const double* values, int32_t n, double mean, double deviation);
+
+// Sum of c_i / (1 + rate)^i for i from 1; a power that is exactly 0 adds nothing.
+double DiscountedSum(double rate, const std::vector<double>& values);
+
+// Newton's method on the annuity equation for the rate: from guess, until a
+// step changes the rate by no more than 1e-7 or 150 steps are taken. The last
+// rate is left in guess; true when the last change was below 1e-7.
+struct RateEquation {
+    double periods, payment, presentValue, futureValue, timing;
+};
+bool SolveRate(double& guess, const RateEquation& equation);
+
+// The root of the discounted sum near guess: a bracket found in steps of 0.1
+// either side, then halved until the sum is within 0.025 of 0. False when no
+// bracket or no such midpoint is found.
+bool InternalRateOfReturn(const std::vector<double>& values, double guess, double& rate);
 
 // A fresh pseudo-random value in [0, 1); the generator is seeded once.
 double NextRandom();

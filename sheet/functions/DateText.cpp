@@ -1,0 +1,259 @@
+// A small reader of date and time text in the forms the current (English)
+// locale's short and long date styles and the ISO form produce.
+#include "sheet/functions/DateText.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/foundation/FileManager.h"
+#include "sheet/numberformat/SerialDate.h"
+
+namespace VRN::TL_Engine {
+
+namespace {
+
+struct Cursor {
+    const CsString& text;
+    uint32_t pos = 0;
+    bool AtEnd() const { return pos >= text.GetLength(); }
+    char16_t Peek() const { return AtEnd() ? 0 : text.At(pos); }
+    void SkipSpaces() {
+        while (!AtEnd() && Peek() == u' ') ++pos;
+    }
+    // Up to maxDigits decimal digits; -1 when there is none.
+    int32_t Number(int maxDigits, int* digits = nullptr) {
+        int32_t v = 0;
+        int n = 0;
+        while (!AtEnd() && Peek() >= u'0' && Peek() <= u'9' && n < maxDigits) {
+            v = v * 10 + (Peek() - u'0');
+            ++pos;
+            ++n;
+        }
+        if (digits) *digits = n;
+        return n ? v : -1;
+    }
+    bool Take(char16_t u) {
+        if (Peek() != u) return false;
+        ++pos;
+        return true;
+    }
+    std::string Word() {
+        std::string w;
+        while (!AtEnd()) {
+            char16_t u = Peek();
+            if (u >= u'A' && u <= u'Z') u = static_cast<char16_t>(u - u'A' + u'a');
+            if (u < u'a' || u > u'z') break;
+            w.push_back(static_cast<char>(u));
+            ++pos;
+        }
+        return w;
+    }
+};
+
+int32_t MonthOfName(const std::string& w) {
+    static const char* kNames[12] = {"january", "february", "march",     "april",   "may",      "june",
+                                     "july",    "august",   "september", "october", "november", "december"};
+    if (w.size() < 3) return 0;
+    for (int i = 0; i < 12; ++i) {
+        const std::string full = kNames[i];
+        if (w == full || w == full.substr(0, 3) || (i == 8 && w == "sept")) return i + 1;
+    }
+    return 0;
+}
+
+int32_t CurrentYear() {
+    const std::time_t now = std::time(nullptr);
+    return platform::foundation::localCalendarFields(now).year;
+}
+
+bool SetYear(DateTextFields& f, int32_t year, int digits) {
+    if (digits <= 0) return false;
+    f.shortYear = digits <= 2;
+    f.year = f.shortYear ? 2000 + year : year;
+    return digits != 3;
+}
+
+bool ValidDate(const DateTextFields& f) {
+    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > kDays[f.month - 1]) return false;
+    if (f.month == 2 && f.day == 29) {
+        const int32_t y = f.year;
+        if (!((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return false;
+    }
+    return f.year >= 0 && f.year <= 9999;
+}
+
+// m/d/y, m/d, y-m-d, y/m/d, d-mon-y, d-mon, d mon y, mon d, y, mon d y, mon-y.
+bool ReadDate(Cursor& c, DateTextFields& f) {
+    const uint32_t start = c.pos;
+    int digits = 0;
+    const int32_t first = c.Number(4, &digits);
+    if (first >= 0) {
+        const char16_t sep = c.Peek();
+        if (sep != u'/' && sep != u'-' && sep != u' ' && sep != u'.') return false;
+        if (digits == 4) {  // year first
+            if (sep == u' ' || !c.Take(sep)) return false;
+            f.year = first;
+            f.month = c.Number(2);
+            if (f.month < 0 || !c.Take(sep)) return false;
+            f.day = c.Number(2);
+            return f.day >= 0 && ValidDate(f);
+        }
+        c.Take(sep);
+        if (sep == u' ' || sep == u'-') c.SkipSpaces();
+        const uint32_t afterSep = c.pos;
+        const std::string name = c.Word();
+        if (!name.empty()) {  // d-mon[-y]
+            f.day = first;
+            f.month = MonthOfName(name);
+            if (!f.month || digits > 2) return false;
+            const uint32_t before = c.pos;
+            if (c.Take(sep) || (sep == u' ' && (c.SkipSpaces(), c.pos > before))) {
+                int yd = 0;
+                const int32_t y = c.Number(4, &yd);
+                if (!SetYear(f, y, yd)) return false;
+            } else {
+                f.year = CurrentYear();
+            }
+            return ValidDate(f);
+        }
+        c.pos = afterSep;
+        if (sep != u'/') return false;
+        f.month = first;
+        f.day = c.Number(2);
+        if (f.day < 0 || digits > 2) return false;
+        if (c.Take(u'/')) {
+            int yd = 0;
+            const int32_t y = c.Number(4, &yd);
+            if (!SetYear(f, y, yd)) return false;
+        } else {
+            f.year = CurrentYear();
+        }
+        return ValidDate(f);
+    }
+    const std::string name = c.Word();
+    f.month = MonthOfName(name);
+    if (!f.month) {
+        c.pos = start;
+        return false;
+    }
+    c.Take(u'.');
+    const bool dash = c.Take(u'-');
+    c.SkipSpaces();
+    int dd = 0;
+    const int32_t n = c.Number(4, &dd);
+    if (n < 0) return false;
+    if (dash || dd >= 3) {  // mon-y or mon yyyy: the first of the month
+        f.day = 1;
+        return SetYear(f, n, dd) && ValidDate(f);
+    }
+    f.day = n;
+    const uint32_t before = c.pos;
+    c.Take(u',');
+    c.SkipSpaces();
+    int yd = 0;
+    const int32_t y = c.Number(4, &yd);
+    if (y >= 0) {
+        if (!SetYear(f, y, yd)) return false;
+    } else {
+        c.pos = before;
+        f.year = CurrentYear();
+    }
+    return ValidDate(f);
+}
+
+// h:mm[:ss[.fff]] [AM|PM], or h AM|PM.
+bool ReadTime(Cursor& c, DateTextFields& f) {
+    const int32_t hour = c.Number(4);
+    if (hour < 0) return false;
+    int32_t minute = 0;
+    double second = 0;
+    bool hasMinutes = false;
+    if (c.Take(u':')) {
+        hasMinutes = true;
+        minute = c.Number(2);
+        if (minute < 0 || minute > 59) return false;
+        if (c.Take(u':')) {
+            const int32_t s = c.Number(2);
+            if (s < 0 || s > 59) return false;
+            second = s;
+            if (c.Take(u'.')) {
+                double scale = 0.1;
+                bool any = false;
+                while (c.Peek() >= u'0' && c.Peek() <= u'9') {
+                    second += scale * (c.Peek() - u'0');
+                    scale /= 10;
+                    ++c.pos;
+                    any = true;
+                }
+                if (!any) return false;
+            }
+        }
+    }
+    const uint32_t beforeSuffix = c.pos;
+    c.SkipSpaces();
+    const std::string suffix = c.Word();
+    int32_t h = hour;
+    if (suffix == "am" || suffix == "pm" || suffix == "a" || suffix == "p") {
+        if (hour < 1 || hour > 12) return false;
+        h = hour % 12 + (suffix[0] == 'p' ? 12 : 0);
+    } else {
+        c.pos = beforeSuffix;
+        if (!hasMinutes) return false;
+        if (hour > 9999) return false;
+    }
+    f.secondsOfDay = h * 3600.0 + minute * 60.0 + second;
+    f.hasTime = true;
+    return true;
+}
+
+}  // namespace
+
+bool ParseDateTimeText(const CsString& text, DateTextFields& out) {
+    out = DateTextFields();
+    Cursor c{text};
+    c.SkipSpaces();
+    if (c.AtEnd()) return false;
+    const uint32_t start = c.pos;
+    DateTextFields f;
+    if (ReadDate(c, f)) {
+        f.hasDate = true;
+        const uint32_t afterDate = c.pos;
+        c.SkipSpaces();
+        if (!c.AtEnd() && !(c.pos > afterDate && ReadTime(c, f))) return false;
+    } else {
+        f = DateTextFields();
+        c.pos = start;
+        if (!ReadTime(c, f)) return false;
+    }
+    c.SkipSpaces();
+    if (!c.AtEnd()) return false;
+    out = f;
+    return true;
+}
+
+bool DateTextToSerial(const DateTextFields& f, int32_t dateSystem, double& serial) {
+    if (!f.hasDate && !f.hasTime) return false;
+    SerialDateTime v;
+    if (f.hasDate) {
+        int32_t year = f.year;
+        if (!f.hasTime) {
+            if (year < 1900) return false;
+            if (f.shortYear && year >= 2030) year -= 100;
+        }
+        v.days = DaysFromCivil(year, f.month, f.day);
+    } else {
+        serial = f.secondsOfDay / 86400;  // day zero of either date system
+        return true;
+    }
+    v.AddMicroseconds(std::llround(f.secondsOfDay * 1e6));
+    serial = ToSerial(v, dateSystem);
+    return true;
+}
+
+bool TextToDateSerial(const CsString& text, int32_t dateSystem, double& serial) {
+    DateTextFields f;
+    return ParseDateTimeText(text, f) && DateTextToSerial(f, dateSystem, serial);
+}
+
+}  // namespace VRN::TL_Engine

@@ -1,0 +1,683 @@
+// Lookup and reference functions: VLOOKUP and HLOOKUP (a linear search down the
+// first column or along the first row, then an index into the table), INDEX,
+// CHOOSE, ROWS, COLUMNS and ADDRESS.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "sheet/engine/SheetErrors.h"
+#include "sheet/formula/FormulaStringifier.h"
+#include "sheet/formula/ValueOperators.h"
+#include "sheet/functions/FunctionArguments.h"
+
+namespace VRN::TL_Engine {
+namespace FormulaEvaluation {
+namespace InfoAndLookupFunctions {
+
+namespace {
+
+// What one table element is, for the matchers.
+struct Element {
+    enum Kind { kMissing, kText, kError, kBoolean, kNumber, kOther } kind = kOther;
+    double number = 0;
+    bool boolean = false;
+    const CsString* text = nullptr;
+};
+
+class ElementReader : public AutoResolveRefsVisitor {
+public:
+    using AutoResolveRefsVisitor::AutoResolveRefsVisitor;
+    using AutoResolveRefsVisitor::Visit;
+    void Visit(const tMissArg&) override { m_element.kind = Element::kMissing; }
+    void Visit(const tStr& t) override {
+        m_element.kind = Element::kText;
+        m_text = t.m_text;
+        m_element.text = &m_text;
+    }
+    void Visit(const tErr&) override { m_element.kind = Element::kError; }
+    void Visit(const tBool& t) override {
+        m_element.kind = Element::kBoolean;
+        m_element.boolean = t.m_value;
+    }
+    void Visit(const tInt& t) override {
+        m_element.kind = Element::kNumber;
+        m_element.number = t.m_value;
+    }
+    void Visit(const tNum& t) override {
+        m_element.kind = Element::kNumber;
+        m_element.number = t.m_value;
+    }
+    void Visit(const tArray&) override {}
+    Element m_element;
+    CsString m_text;
+};
+
+// Code-unit order; a proper prefix sorts first.
+int CompareTextUnits(const CsString& a, const CsString& b) {
+    const uint32_t n = std::min(a.GetLength(), b.GetLength());
+    for (uint32_t i = 0; i < n; ++i)
+        if (a.At(i) != b.At(i)) return a.At(i) < b.At(i) ? -1 : 1;
+    return a.GetLength() == b.GetLength() ? 0 : (a.GetLength() < b.GetLength() ? -1 : 1);
+}
+
+}  // namespace
+
+// The value looked for, with its three questions about a table element.
+class LookupValue {
+public:
+    explicit LookupValue(EvaluationContext& context) : m_context(context) {}
+    virtual ~LookupValue() = default;
+    bool IsExactMatch(const OperandToken& element) { return Exact(Read(element)); }
+    bool IsEndPoint(const OperandToken& element) { return EndPoint(Read(element)); }
+    bool IsApproxMatch(const OperandToken& element, const OperandToken* best) {
+        ElementReader e(m_context);
+        element.AcceptOperand(e);
+        return Approx(e.m_element, element, best);
+    }
+
+protected:
+    virtual bool Exact(const Element& e) = 0;
+    virtual bool EndPoint(const Element& e) = 0;
+    virtual bool Approx(const Element& e, const OperandToken& element, const OperandToken* best) = 0;
+    // The >= operator of formulas between the element and the best so far.
+    bool NotBelowBest(const OperandToken& element, const OperandToken* best) {
+        if (!best) return true;
+        std::unique_ptr<BinaryOpFunctor> ge(CreateBinaryOpFunctor(8, m_context));
+        std::unique_ptr<OperandToken> r(ge->Apply(element, *best));
+        auto* b = dynamic_cast<const tBool*>(r.get());
+        return b && b->m_value;
+    }
+    EvaluationContext& m_context;
+
+private:
+    Element Read(const OperandToken& element) {
+        ElementReader e(m_context);
+        element.AcceptOperand(e);
+        m_text = e.m_text;
+        Element out = e.m_element;
+        if (out.text) out.text = &m_text;
+        return out;
+    }
+    CsString m_text;
+};
+
+namespace {
+
+class NumberLookupValue : public LookupValue {
+public:
+    NumberLookupValue(EvaluationContext& c, double v) : LookupValue(c), m_value(v) {}
+
+protected:
+    bool Exact(const Element& e) override { return e.kind == Element::kNumber && e.number == m_value; }
+    bool EndPoint(const Element& e) override { return e.kind != Element::kNumber && e.kind != Element::kOther; }
+    bool Approx(const Element& e, const OperandToken&, const OperandToken* best) override {
+        if (e.kind != Element::kNumber || e.number > m_value) return false;
+        if (!best) return true;
+        ElementReader b(m_context);
+        best->AcceptOperand(b);
+        return e.number >= b.m_element.number;
+    }
+
+private:
+    double m_value;
+};
+
+class StringLookupValue : public LookupValue {
+public:
+    StringLookupValue(EvaluationContext& c, const CsString& v) : LookupValue(c), m_value(v) {}
+
+protected:
+    bool Exact(const Element& e) override { return e.kind == Element::kText && *e.text == m_value; }
+    bool EndPoint(const Element& e) override {
+        return e.kind == Element::kMissing || e.kind == Element::kError || e.kind == Element::kBoolean;
+    }
+    bool Approx(const Element& e, const OperandToken& element, const OperandToken* best) override {
+        if (e.kind != Element::kText || CompareTextUnits(*e.text, m_value) > 0) return false;
+        return NotBelowBest(element, best);
+    }
+
+private:
+    CsString m_value;
+};
+
+class BoolLookupValue : public LookupValue {
+public:
+    BoolLookupValue(EvaluationContext& c, bool v) : LookupValue(c), m_value(v) {}
+
+protected:
+    bool Exact(const Element& e) override { return e.kind == Element::kBoolean && e.boolean == m_value; }
+    bool EndPoint(const Element& e) override {
+        return e.kind == Element::kMissing || e.kind == Element::kError ||
+               (e.kind == Element::kBoolean && !m_value && e.boolean);
+    }
+    bool Approx(const Element& e, const OperandToken&, const OperandToken*) override {
+        return e.kind == Element::kBoolean && (e.boolean == m_value || (m_value && !e.boolean));
+    }
+
+private:
+    bool m_value;
+};
+
+// Builds the lookup value of VLOOKUP's and HLOOKUP's first argument.
+class CreateLookupValueClass : public AutoResolveRefsVisitor {
+public:
+    using AutoResolveRefsVisitor::AutoResolveRefsVisitor;
+    using AutoResolveRefsVisitor::Visit;
+    void Visit(const tMissArg&) override { m_result.reset(new NumberLookupValue(m_context, 0)); }
+    void Visit(const tStr& t) override { m_result.reset(new StringLookupValue(m_context, t.m_text)); }
+    void Visit(const tErr& t) override { ThrowTokenError(t); }
+    void Visit(const tBool& t) override { m_result.reset(new BoolLookupValue(m_context, t.m_value)); }
+    void Visit(const tInt& t) override { m_result.reset(new NumberLookupValue(m_context, t.m_value)); }
+    void Visit(const tNum& t) override { m_result.reset(new NumberLookupValue(m_context, t.m_value)); }
+    void Visit(const tArray& t) override { t.VisitElementAt(0, 0, *this); }
+    std::unique_ptr<LookupValue> m_result;
+};
+
+tArea Ordered(const tArea& a) {
+    return tArea(static_cast<uint16_t>(std::min(a.FirstRow(), a.LastRow())),
+                 static_cast<uint16_t>(std::min(a.FirstColumn(), a.LastColumn())),
+                 static_cast<uint16_t>(std::max(a.FirstRow(), a.LastRow())),
+                 static_cast<uint16_t>(std::max(a.FirstColumn(), a.LastColumn())));
+}
+
+// The two-pass search over a run of elements; next(i) gives element i or null.
+template <class Next>
+int32_t SearchRun(LookupValue& value, bool approximate, bool endPoints, int32_t count, Next next) {
+    int32_t found = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<OperandToken> e(next(i));
+        if (!e || !value.IsExactMatch(*e)) continue;
+        found = i;
+        if (!approximate) return i;
+    }
+    if (found >= 0) return found;
+    if (!approximate) throw CsException(SheetError::NotAvailable);
+    std::unique_ptr<OperandToken> best;
+    for (int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<OperandToken> e(next(i));
+        if (!e) continue;
+        if (endPoints && value.IsEndPoint(*e)) break;
+        if (value.IsApproxMatch(*e, best.get())) {
+            best = std::move(e);
+            found = i;
+        }
+    }
+    if (found < 0) throw CsException(SheetError::NotAvailable);
+    return found;
+}
+
+}  // namespace
+
+// Searches the first column (byRow) or first row of the table; the 0-based
+// offset of the match. No match throws 22536 (#N/A).
+template <bool kByRow>
+class FindIndex : public OperandVisitor {
+public:
+    FindIndex(LookupValue& value, int32_t& result, EvaluationContext& context, bool approximate)
+        : m_value(value), m_result(result), m_context(context), m_approximate(approximate) {
+        m_result = -1;
+    }
+    void Visit(const tMissArg&) override { NotFound(); }
+    void Visit(const tBool&) override { NotFound(); }
+    void Visit(const tInt&) override { NotFound(); }
+    void Visit(const tNum&) override { NotFound(); }
+    void Visit(const tRefList&) override { NotFound(); }
+    void Visit(const tStr&) override { throw CsException(SheetError::Value); }
+    void Visit(const tErr& t) override { ThrowTokenError(t); }
+    void Visit(const tRef& t) override {
+        Visit(tArea(static_cast<uint16_t>(t.Row()), static_cast<uint16_t>(t.Column()), static_cast<uint16_t>(t.Row()),
+                    static_cast<uint16_t>(t.Column())));
+    }
+    // 3-D tables are searched only once the formula engine resolves their sheets.
+    void Visit(const tRef3d&) override { throw CsException(SheetError::Ref); }
+    void Visit(const tArea3d&) override { throw CsException(SheetError::Ref); }
+    void Visit(const tArea& given) override {
+        const tArea a = Ordered(given);
+        const int32_t count = kByRow ? a.Height() : a.Width();
+        m_result = SearchRun(m_value, m_approximate, true, count, [&](int32_t i) {
+            return kByRow ? EvaluateCell(a.FirstRow() + i, a.FirstColumn(), m_context)
+                          : EvaluateCell(a.FirstRow(), a.FirstColumn() + i, m_context);
+        });
+    }
+    void Visit(const tArray& t) override {
+        std::unique_ptr<tArray> run(kByRow ? t.ExtractColumn(0) : t.ExtractRow(0));
+        std::vector<std::unique_ptr<OperandToken>> elements;
+        for (auto it = run->begin(); it != run->end(); ++it) {
+            OperandToken* e = it->Clone();
+            SetValueOrigin(*e, false, true);
+            elements.emplace_back(e);
+        }
+        m_result = SearchRun(m_value, m_approximate, false, static_cast<int32_t>(elements.size()),
+                             [&](int32_t i) { return elements[static_cast<size_t>(i)]->Clone(); });
+    }
+
+private:
+    [[noreturn]] static void NotFound() { throw CsException(SheetError::NotAvailable); }
+    LookupValue& m_value;
+    int32_t& m_result;
+    EvaluationContext& m_context;
+    bool m_approximate;
+};
+
+int32_t FindMatchRow(const OperandToken& table, LookupValue& value, EvaluationContext& context, bool approximate) {
+    int32_t result;
+    FindIndex<true> search(value, result, context, approximate);
+    table.AcceptOperand(search);
+    return result;
+}
+
+int32_t FindMatchColumn(const OperandToken& table, LookupValue& value, EvaluationContext& context, bool approximate) {
+    int32_t result;
+    FindIndex<false> search(value, result, context, approximate);
+    table.AcceptOperand(search);
+    return result;
+}
+
+namespace {
+
+// The value at a 0-based offset in the table; 22533 (#REF!) outside it.
+class IndexIntoTableArray : public OperandVisitor {
+public:
+    IndexIntoTableArray(int32_t row, int32_t column, std::unique_ptr<OperandToken>& result, EvaluationContext& c)
+        : m_row(row), m_column(column), m_result(result), m_context(c) {}
+    void Visit(const tMissArg&) override {}
+    void Visit(const tStr&) override {}
+    void Visit(const tErr&) override {}
+    void Visit(const tBool&) override {}
+    void Visit(const tInt&) override {}
+    void Visit(const tNum&) override {}
+    void Visit(const tRefList&) override {}
+    void Visit(const tRef3d&) override {}
+    void Visit(const tArea3d&) override {}
+    void Visit(const tArray& t) override {
+        if (m_row >= t.m_rows || m_column >= t.m_cols) throw CsException(SheetError::Ref);
+        m_result.reset(t.ElementAt(m_row, m_column));
+    }
+    void Visit(const tRef& t) override {
+        if (m_row != 0 || m_column != 0) throw CsException(SheetError::Ref);
+        m_result.reset(EvaluateCell(t.Row(), t.Column(), m_context));
+    }
+    void Visit(const tArea& given) override {
+        const tArea a = Ordered(given);
+        if (m_row >= a.Height() || m_column >= a.Width()) throw CsException(SheetError::Ref);
+        m_result.reset(EvaluateCell(a.FirstRow() + m_row, a.FirstColumn() + m_column, m_context));
+    }
+
+private:
+    int32_t m_row, m_column;
+    std::unique_ptr<OperandToken>& m_result;
+    EvaluationContext& m_context;
+};
+
+}  // namespace
+
+OperandToken* IndexIntoTable(int32_t row, int32_t column, const OperandToken& table, EvaluationContext& context) {
+    if (row < 0 || column < 0) throw CsException(SheetError::Value);
+    std::unique_ptr<OperandToken> result;
+    IndexIntoTableArray index(row, column, result, context);
+    table.AcceptOperand(index);
+    return result.release();
+}
+
+std::unique_ptr<LookupValue> MakeLookupValue(const OperandToken& token, EvaluationContext& context) {
+    CreateLookupValueClass builder(context);
+    token.AcceptOperand(builder);
+    if (!builder.m_result) throw CsException(SheetError::NotAvailable);
+    return std::move(builder.m_result);
+}
+
+}  // namespace InfoAndLookupFunctions
+}  // namespace FormulaEvaluation
+
+namespace FunctionBodies {
+
+using namespace FormulaEvaluation;
+using namespace FormulaEvaluation::InfoAndLookupFunctions;
+
+namespace {
+
+bool IsApproximateLookup(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
+    const OperandToken* t = ArgAt(b, e, 3);
+    return t ? ToBoolean(*t, c, true) : true;
+}
+
+OperandToken* TableLookup(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c, bool vertical) {
+    return GuardErrors([&]() -> OperandToken* {
+        const bool approximate = IsApproximateLookup(b, e, c);
+        const double index = std::trunc(ToNumberC(*b[2], c)) - 1;
+        std::unique_ptr<LookupValue> value = MakeLookupValue(*b[0], c);
+        const int32_t found = vertical ? FindMatchRow(*b[1], *value, c, approximate)
+                                       : FindMatchColumn(*b[1], *value, c, approximate);
+        if (found < 0 || index < 0) return new tErr(kErrValue);
+        const int32_t other = index > 65535 ? 65536 : static_cast<int32_t>(index);
+        OperandToken* result = vertical ? IndexIntoTable(found, other, *b[1], c) : IndexIntoTable(other, found, *b[1], c);
+        return result ? result : new tErr(kErrNA);
+    });
+}
+
+}  // namespace
+
+OperandToken* Fn_VLOOKUP(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
+    return TableLookup(b, e, c, true);
+}
+OperandToken* Fn_HLOOKUP(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
+    return TableLookup(b, e, c, false);
+}
+
+namespace {
+
+// A column field at column with the relative flags of the model reference.
+uint16_t Field(const tRef& model, int32_t column) {
+    return static_cast<uint16_t>((model.m_col & (kRowRelative | kColumnRelative)) | (column & kColumnMask));
+}
+
+// INDEX's selection of a cell, a row or a column (row or column 0 takes the
+// whole of it) from a reference or an array.
+class IndexResultVisitor : public OperandVisitor {
+public:
+    IndexResultVisitor(int32_t row, int32_t column, int32_t area) : m_row(row), m_column(column), m_area(area) {
+        if (row < 0 || column < 0 || area < 1) throw CsException(SheetError::Value);
+    }
+    void Visit(const tMissArg&) override { m_result.reset(new tErr(kErrValue)); }
+    void Visit(const tStr&) override { m_result.reset(new tErr(kErrValue)); }
+    void Visit(const tBool&) override { m_result.reset(new tErr(kErrValue)); }
+    void Visit(const tErr& t) override { m_result.reset(new tErr(t.m_value)); }
+    void Visit(const tInt& t) override { Single(t.m_value); }
+    void Visit(const tNum& t) override { Single(t.m_value); }
+    void Visit(const tRef& t) override {
+        if (m_row <= 1 && m_column <= 1 && m_area == 1)
+            m_result.reset(t.Clone());
+        else
+            m_result.reset(new tErr(kErrRef));
+    }
+    void Visit(const tArea& given) override {
+        const tArea a = Ordered(given);
+        if (m_area != 1 || m_row > a.Height() || m_column > a.Width()) {
+            m_result.reset(new tErr(kErrRef));
+        } else if (m_row == 0 && m_column == 0) {
+            m_result.reset(given.Clone());
+        } else if (m_column == 0) {
+            m_result.reset(new tArea(tRef(tRef::kCode, static_cast<uint16_t>(a.FirstRow() + m_row - 1),
+                                          Field(given.m_first, a.FirstColumn())),
+                                     tRef(tRef::kCode, static_cast<uint16_t>(a.FirstRow() + m_row - 1),
+                                          Field(given.m_last, a.LastColumn()))));
+        } else if (m_row == 0) {
+            m_result.reset(new tArea(tRef(tRef::kCode, static_cast<uint16_t>(a.FirstRow()),
+                                          Field(given.m_first, a.FirstColumn() + m_column - 1)),
+                                     tRef(tRef::kCode, static_cast<uint16_t>(a.LastRow()),
+                                          Field(given.m_last, a.FirstColumn() + m_column - 1))));
+        } else {
+            m_result.reset(new tRef(tRef::kCode, static_cast<uint16_t>(a.FirstRow() + m_row - 1),
+                                    Field(given.m_first, a.FirstColumn() + m_column - 1)));
+        }
+    }
+    void Visit(const tArray& t) override {
+        if (m_area != 1 || m_row > t.m_rows || m_column > t.m_cols) {
+            m_result.reset(new tErr(kErrRef));
+        } else if (m_row == 0 && m_column == 0) {
+            m_result.reset(t.Clone());
+        } else if (m_column == 0) {
+            m_result.reset(t.ExtractRow(m_row - 1));
+        } else if (m_row == 0) {
+            m_result.reset(t.ExtractColumn(m_column - 1));
+        } else {
+            m_result.reset(t.ElementAt(m_row - 1, m_column - 1));
+        }
+    }
+    // 3-D references are indexed once the formula engine resolves their sheets.
+    void Visit(const tRef3d&) override { m_result.reset(new tErr(kErrRef)); }
+    void Visit(const tArea3d&) override { m_result.reset(new tErr(kErrRef)); }
+    void Visit(const tRefList& t) override {
+        if (m_area > static_cast<int32_t>(t.m_members.size())) {
+            m_result.reset(new tErr(kErrRef));
+            return;
+        }
+        const int32_t area = m_area;
+        m_area = 1;
+        t.m_members[static_cast<size_t>(area - 1)]->AcceptOperand(*this);
+        m_area = area;
+    }
+    std::unique_ptr<OperandToken> m_result;
+
+private:
+    void Single(double v) {
+        if (m_row <= 1 && m_column <= 1 && m_area == 1)
+            m_result.reset(new tNum(v));
+        else
+            m_result.reset(new tErr(kErrRef));
+    }
+    int32_t m_row, m_column, m_area;
+};
+
+int32_t Clamp32(double v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v); }
+
+}  // namespace
+
+OperandToken* Fn_INDEX(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
+    return GuardErrors([&]() -> OperandToken* {
+        const double row = std::trunc(ToNumberA(*b[1], c));
+        const OperandToken* colArg = ArgAt(b, e, 2);
+        const OperandToken* areaArg = ArgAt(b, e, 3);
+        const double column = colArg ? std::trunc(ToNumberA(*colArg, c)) : 0;
+        const double area = areaArg ? std::trunc(ToNumberA(*areaArg, c)) : 1;
+        IndexResultVisitor select(Clamp32(row), Clamp32(column), Clamp32(area));
+        b[0]->AcceptOperand(select);
+        return select.m_result ? select.m_result.release() : new tErr(kErrValue);
+    });
+}
+
+namespace {
+
+// The rows and columns one CHOOSE value spans.
+class FindChooseRowColCount : public OperandVisitor {
+public:
+    void Visit(const tMissArg&) override { One(); }
+    void Visit(const tStr&) override { One(); }
+    void Visit(const tErr&) override { One(); }
+    void Visit(const tBool&) override { One(); }
+    void Visit(const tInt&) override { One(); }
+    void Visit(const tNum&) override { One(); }
+    void Visit(const tRef&) override { One(); }
+    void Visit(const tRef3d&) override { One(); }
+    void Visit(const tRefList&) override { One(); }
+    void Visit(const tArray& t) override { Grow(t.m_rows, t.m_cols); }
+    void Visit(const tArea& t) override { Grow(std::abs(t.LastRow() - t.FirstRow()) + 1, std::abs(t.LastColumn() - t.FirstColumn()) + 1); }
+    void Visit(const tArea3d& t) override { Grow(std::abs(t.LastRow() - t.FirstRow()) + 1, std::abs(t.LastColumn() - t.FirstColumn()) + 1); }
+    int32_t rows = 0, columns = 0;
+
+private:
+    void One() { Grow(1, 1); }
+    void Grow(int32_t r, int32_t c) {
+        rows = std::max(rows, r);
+        columns = std::max(columns, c);
+    }
+};
+
+// The element (row, column) of one CHOOSE value in an array formula.
+class GetTokenForChooseArray : public AutoResolveRefsVisitor {
+public:
+    GetTokenForChooseArray(EvaluationContext& c, int32_t row, int32_t column)
+        : AutoResolveRefsVisitor(c), m_row(row), m_column(column) {}
+    using AutoResolveRefsVisitor::Visit;
+    void Visit(const tMissArg& t) override {
+        m_result.reset(t.m_origin.m_bFromCell ? static_cast<ConstantOperandToken*>(new tNum(0)) : new tNum(0));
+    }
+    void Visit(const tStr& t) override { m_result.reset(new tStr(t.m_text)); }
+    void Visit(const tErr& t) override { m_result.reset(new tErr(t.m_value)); }
+    void Visit(const tBool& t) override { m_result.reset(new tBool(t.m_value)); }
+    void Visit(const tInt& t) override { m_result.reset(new tNum(t.m_value)); }
+    void Visit(const tNum& t) override { m_result.reset(new tNum(t.m_value)); }
+    void Visit(const tArray& t) override { m_result.reset(t.GetElement(m_row, m_column)); }
+    void Visit(const tArea& given) override {
+        const tArea a = Ordered(given);
+        if (a.Height() == 1 && a.Width() == 1) {
+            Cell(a.FirstRow(), a.FirstColumn());
+        } else if (m_row >= a.Height() || m_column >= a.Width()) {
+            m_result.reset(new tErr(kErrNA));
+        } else {
+            Cell(a.FirstRow() + m_row, a.FirstColumn() + m_column);
+        }
+    }
+    void Visit(const tRef3d&) override { m_result.reset(new tErr(kErrValue)); }
+    void Visit(const tArea3d&) override { m_result.reset(new tErr(kErrValue)); }
+    void Visit(const tRefList&) override { m_result.reset(new tErr(kErrValue)); }
+    std::unique_ptr<ConstantOperandToken> m_result;
+
+private:
+    void Cell(int32_t r, int32_t c) {
+        std::unique_ptr<OperandToken> v(EvaluateCell(r, c, m_context));
+        v->AcceptOperand(*this);
+    }
+    int32_t m_row, m_column;
+};
+
+class IsArrayVisitor : public OperandVisitor {
+public:
+    void Visit(const tMissArg&) override {}
+    void Visit(const tStr&) override {}
+    void Visit(const tErr&) override {}
+    void Visit(const tBool&) override {}
+    void Visit(const tInt&) override {}
+    void Visit(const tNum&) override {}
+    void Visit(const tArray&) override { result = true; }
+    void Visit(const tRef&) override {}
+    void Visit(const tArea&) override {}
+    void Visit(const tRef3d&) override {}
+    void Visit(const tArea3d&) override {}
+    void Visit(const tRefList&) override {}
+    bool result = false;
+};
+
+}  // namespace
+
+OperandToken* Fn_CHOOSE(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
+    return GuardErrors([&]() -> OperandToken* {
+        const int32_t valueCount = static_cast<int32_t>(e - b) - 1;
+        IsArrayVisitor isArray;
+        b[0]->AcceptOperand(isArray);
+        if (!isArray.result) {
+            const double k = std::trunc(ToNumberB(*b[0], c));
+            if (k < 1 || k > 29 || k > valueCount) return new tErr(kErrValue);
+            return b[static_cast<size_t>(k)]->Clone();
+        }
+        CollectOptions options;
+        options.arrayLogicals = true;
+        CollectingAccumulator indices(c, options);
+        indices.CollectAll(b, b + 1);
+        const std::vector<double>& k = indices.Values();
+        FindChooseRowColCount shape;
+        for (OperandToken* const* a = b + 1; a != e; ++a) (*a)->AcceptOperand(shape);
+        const int32_t rows = std::max(shape.rows, 1);
+        const int32_t columns = std::max<int32_t>(std::max(shape.columns, 1), static_cast<int32_t>(k.size()));
+        if (static_cast<int64_t>(rows) * columns > 65536 * 256) return new tErr(kErrValue);
+        std::vector<std::unique_ptr<ConstantOperandToken>> elements;
+        elements.reserve(static_cast<size_t>(rows) * columns);
+        for (int32_t i = 0; i < rows; ++i)
+            for (int32_t j = 0; j < columns; ++j) {
+                if (static_cast<size_t>(j) >= k.size()) {
+                    elements.emplace_back(new tErr(kErrNA));
+                    continue;
+                }
+                const double which = std::trunc(k[static_cast<size_t>(j)]);
+                if (which < 1 || which > valueCount) {
+                    elements.emplace_back(new tErr(kErrValue));
+                    continue;
+                }
+                GetTokenForChooseArray pick(c, i, j);
+                b[static_cast<size_t>(which)]->AcceptOperand(pick);
+                elements.emplace_back(pick.m_result ? pick.m_result.release() : new tErr(kErrNA));
+            }
+        std::vector<const ConstantOperandToken*> raw;
+        for (auto& el : elements) raw.push_back(el.get());
+        return new tArray(raw, columns);
+    });
+}
+
+namespace {
+
+class RowsOrColumns : public OperandVisitor {
+public:
+    explicit RowsOrColumns(bool rows) : m_rows(rows) {}
+    void Visit(const tMissArg&) override { m_result.reset(new tErr(kErrValue)); }
+    void Visit(const tStr&) override { m_result.reset(new tErr(kErrValue)); }
+    void Visit(const tBool&) override { m_result.reset(new tErr(kErrValue)); }
+    void Visit(const tErr& t) override { m_result.reset(new tErr(t.m_value)); }
+    void Visit(const tInt&) override { m_result.reset(new tNum(1)); }
+    void Visit(const tNum&) override { m_result.reset(new tNum(1)); }
+    void Visit(const tRef&) override { m_result.reset(new tNum(1)); }
+    void Visit(const tRef3d&) override { m_result.reset(new tNum(1)); }
+    void Visit(const tArray& t) override { m_result.reset(new tNum(m_rows ? t.m_rows : t.m_cols)); }
+    void Visit(const tArea& t) override { Span(t.FirstRow(), t.LastRow(), t.FirstColumn(), t.LastColumn()); }
+    void Visit(const tArea3d& t) override { Span(t.FirstRow(), t.LastRow(), t.FirstColumn(), t.LastColumn()); }
+    void Visit(const tRefList&) override { m_result.reset(new tErr(kErrRef)); }
+    std::unique_ptr<OperandToken> m_result;
+
+private:
+    void Span(int32_t r1, int32_t r2, int32_t c1, int32_t c2) {
+        m_result.reset(new tNum(m_rows ? std::abs(r2 - r1) + 1 : std::abs(c2 - c1) + 1));
+    }
+    bool m_rows;
+};
+
+OperandToken* CountRowsOrColumns(OperandToken* const* b, bool rows) {
+    RowsOrColumns v(rows);
+    b[0]->AcceptOperand(v);
+    return v.m_result ? v.m_result.release() : new tErr(kErrValue);
+}
+
+}  // namespace
+
+OperandToken* Fn_ROWS(OperandToken* const* b, OperandToken* const*, EvaluationContext&) {
+    return CountRowsOrColumns(b, true);
+}
+OperandToken* Fn_COLUMNS(OperandToken* const* b, OperandToken* const*, EvaluationContext&) {
+    return CountRowsOrColumns(b, false);
+}
+
+namespace {
+
+void AppendR1C1Part(CsString& text, char16_t letter, double n, bool absolute) {
+    text.Append(letter);
+    if (n == 0) return;
+    if (!absolute) text.Append(u'[');
+    FormatFormulaNumber(text, n);
+    if (!absolute) text.Append(u']');
+}
+
+}  // namespace
+
+OperandToken* Fn_ADDRESS(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
+    return GuardErrors([&]() -> OperandToken* {
+        const double row = std::trunc(ToNumberC(*b[0], c));
+        const double column = std::trunc(ToNumberC(*b[1], c));
+        const OperandToken* kindArg = ArgAt(b, e, 2);
+        const OperandToken* styleArg = ArgAt(b, e, 3);
+        const OperandToken* sheetArg = ArgAt(b, e, 4);
+        const double kind = kindArg ? std::trunc(ToNumberC(*kindArg, c, 1)) : 1;
+        const bool a1 = styleArg ? ToBoolean(*styleArg, c, true) : true;
+        CsString text;
+        if (sheetArg) {
+            text = ToText(*sheetArg, c);
+            text.Append(u'!');
+        }
+        const bool bothRelativeR1C1 = !a1 && (kind == 4 || kind == 8);
+        if (row < 0 || row > 65536 || column < 0 || column > 256 || kind < 1 ||
+            (!bothRelativeR1C1 && (row == 0 || column == 0)))
+            return new tErr(kErrValue);
+        const int k = kind >= 9 ? 1 : static_cast<int>(kind);
+        const bool rowAbsolute = k == 1 || k == 5 || k == 2 || k == 6;
+        const bool columnAbsolute = k == 1 || k == 5 || k == 3 || k == 7;
+        if (a1) {
+            AppendCellRefText(text, static_cast<int32_t>(row) - 1, rowAbsolute, static_cast<int32_t>(column) - 1,
+                              columnAbsolute);
+        } else {
+            AppendR1C1Part(text, u'R', row, rowAbsolute);
+            AppendR1C1Part(text, u'C', column, columnAbsolute);
+        }
+        return TextResult(text);
+    });
+}
+
+}  // namespace FunctionBodies
+}  // namespace VRN::TL_Engine
