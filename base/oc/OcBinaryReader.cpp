@@ -37,7 +37,11 @@ void OcBinaryReader::ReadDrawingObject(EshObject* object) { GetEshReader()->Read
 void OcBinaryReader::LoadDelayedBlip(OcEshBlipEntry* entry, SsrwOOStream* delayStream) {
     if (!entry || entry->GetRefCount() == 0 || entry->GetDelayOffset() == -1) return;
     if (!delayStream) throw CsException(CsError::MissingObject);
-    delayStream->Seek(entry->GetDelayOffset(), 0);
+    // An offset the stream cannot reach would read some other record as the picture.
+    const int32_t offset = entry->GetDelayOffset();
+    if (offset < 0) throw CsException(CsError::OutOfRange);
+    delayStream->Seek(offset, 0);
+    if (delayStream->Tell() != static_cast<uint32_t>(offset)) throw CsException(CsError::OutOfRange);
     std::unique_ptr<OcEshReader> reader(CreateEshReader());
     if (!reader) throw CsException(CsError::MissingObject);
     reader->SetObjectFactory(GetEshObjectFactory());
@@ -51,7 +55,7 @@ void OcBinaryReader::LoadDelayedBlip(OcEshBlipEntry* entry, SsrwOOStream* delayS
     EshObject* blip = nullptr;
     OcEshObjectFactory* factory = GetEshObjectFactory();
     if (factory && root->GetChildCount() > 0)
-        blip = factory->Create(root->GetChildType(0), root->GetChildInstance(0));
+        blip = factory->Create(root->GetChildType(0), root->GetChildVersion(0));
     if (blip) {
         // Handed to the entry even when reading fails, so it is freed with the entry.
         entry->SetBlip(blip);

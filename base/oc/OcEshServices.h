@@ -20,20 +20,25 @@ public:
     virtual uint32_t GetChildCount() const = 0;
     virtual uint16_t GetChildType(uint32_t n) const = 0;
     virtual uint16_t GetChildInstance(uint32_t n) const = 0;
+    // The header's record version; a root that does not keep it answers 0, the
+    // version of the picture records a delay stream holds.
+    virtual uint16_t GetChildVersion(uint32_t n) const { return 0; }
 };
 
 class OcEshObjectFactory {
 public:
     virtual ~OcEshObjectFactory() = default;
-    // A new record for the type and instance, or null when the factory makes none.
-    virtual EshObject* Create(uint16_t recordType, uint16_t instance) = 0;
+    // A new record for the type and record version (15: a container), or null
+    // when the factory makes none.
+    virtual EshObject* Create(uint16_t recordType, uint16_t version) = 0;
 };
 
 class OcEshBlipEntry {
 public:
     virtual ~OcEshBlipEntry() = default;
     virtual uint32_t GetRefCount() const = 0;
-    // The picture's offset in the delay stream; -1 when it is already in memory.
+    // The picture's offset in the delay stream; -1 (the file's 0xFFFFFFFF) when it
+    // is already in memory. The file's 32 bits are kept as they are.
     virtual int32_t GetDelayOffset() const = 0;
     virtual void SetDelayOffset(int32_t offset) = 0;
     // The entry owns the record from then on.

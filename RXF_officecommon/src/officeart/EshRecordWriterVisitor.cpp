@@ -191,7 +191,7 @@ bool EshRecordWriterVisitor::Visit(EshBSE& r) {
     const uint32_t sizeAt = s.Tell();
     WriteU32(s, r.GetBlipSize());
     WriteU32(s, r.GetRefCount());
-    WriteU32(s, r.GetDelayOffset());
+    WriteU32(s, static_cast<uint32_t>(r.GetDelayOffset()));
     WriteU8(s, r.GetUsage());
     WriteU8(s, r.GetNameLength());
     WriteU8(s, r.GetUnused2());
@@ -208,11 +208,11 @@ bool EshRecordWriterVisitor::Visit(EshBSE& r) {
         WriteRecord(*blip);
         const uint32_t end = s.Tell();
         r.SetBlipSize(end - blipAt);
-        r.SetDelayOffset(blipAt);
+        r.SetDelayOffset(static_cast<int32_t>(blipAt));
         SeekTo(s, sizeAt);
         WriteU32(s, r.GetBlipSize());
         WriteU32(s, r.GetRefCount());
-        WriteU32(s, r.GetDelayOffset());
+        WriteU32(s, static_cast<uint32_t>(r.GetDelayOffset()));
         SeekTo(s, end);
     }
     return true;

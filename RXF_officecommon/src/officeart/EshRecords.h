@@ -304,8 +304,10 @@ public:
     void SetBlipSize(uint32_t size) { m_size = size; }
     uint32_t GetRefCount() const { return m_refCount; }
     void SetRefCount(uint32_t n) { m_refCount = n; }
-    uint32_t GetDelayOffset() const { return m_delayOffset; }
-    void SetDelayOffset(uint32_t offset) { m_delayOffset = offset; }
+    // The picture's offset in the delay stream, -1 once the picture is held here;
+    // the file's 32 bits as they are.
+    int32_t GetDelayOffset() const { return m_delayOffset; }
+    void SetDelayOffset(int32_t offset) { m_delayOffset = offset; }
     uint8_t GetUsage() const { return m_usage; }
     void SetUsage(uint8_t usage) { m_usage = usage; }
     uint8_t GetNameLength() const { return m_nameLength; }
@@ -335,7 +337,7 @@ private:
     char16_t* m_name = nullptr;
     uint32_t m_size = 0;
     uint32_t m_refCount = 0;
-    uint32_t m_delayOffset = 0;
+    int32_t m_delayOffset = 0;
     uint16_t m_tag = 0;
     uint8_t m_usage = 0;
     uint8_t m_nameLength = 0;

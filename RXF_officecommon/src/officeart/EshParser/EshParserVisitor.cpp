@@ -307,7 +307,7 @@ bool EshParserVisitor::Visit(EshBSE& r) {
     r.SetTag(m_stream.ReadUInt16());
     r.SetBlipSize(m_stream.ReadUInt32());
     r.SetRefCount(m_stream.ReadUInt32());
-    r.SetDelayOffset(m_stream.ReadUInt32());
+    r.SetDelayOffset(static_cast<int32_t>(m_stream.ReadUInt32()));
     r.SetUsage(m_stream.ReadUInt8());
     r.SetNameLength(m_stream.ReadUInt8());
     r.SetUnused2(m_stream.ReadUInt8());

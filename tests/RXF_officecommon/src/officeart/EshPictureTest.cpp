@@ -12,7 +12,7 @@ TEST(EshBSE, Defaults) {
     EXPECT_EQ(bse.GetWin32BlipType(), 1);
     EXPECT_EQ(bse.GetMacBlipType(), 1);
     EXPECT_EQ(bse.GetRefCount(), 0u);
-    EXPECT_EQ(bse.GetDelayOffset(), 0u);
+    EXPECT_EQ(bse.GetDelayOffset(), 0);
     EXPECT_EQ(bse.GetBlip(), nullptr);
     EXPECT_EQ(bse.GetName(), nullptr);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(bse.GetUid()[i], 0);

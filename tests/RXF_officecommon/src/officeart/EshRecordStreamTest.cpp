@@ -175,7 +175,7 @@ TEST(EshRecordStream, EntryWithItsPicture) {
     bse.SetBlip(png);
     auto out = Write(bse);
     EXPECT_EQ(bse.GetBlipSize(), 100u);
-    EXPECT_EQ(bse.GetDelayOffset(), 8u + 36u);
+    EXPECT_EQ(bse.GetDelayOffset(), 8 + 36);
     EXPECT_EQ(Get32(out, 8 + 20), 100u);
     EXPECT_EQ(Get32(out, 8 + 28), 44u);
     auto back = Parse(out);

@@ -1,0 +1,224 @@
+// Pictures a Word file keeps outside its drawing records, loaded through the record
+// reader bases and the OfficeArt reader: each picture-store entry of a real
+// document gets its picture from the document stream at the entry's offset. Also
+// the adapters' own contracts: factories, roots, reader state and cursor moves.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "RXF_officecommon/src/officeart/EshErrors.h"
+#include "RXF_officecommon/src/officeart/EshOcServices.h"
+#include "RXF_officecommon/src/officeart/EshRecords.h"
+#include "EshTestStream.h"
+#include "base/cfb/SsrwOO.h"
+#include "base/core/CsException.h"
+#include "base/oc/OcBinaryReader.h"
+#include "common/LM_FileOperations/LM_FileOperations.h"
+#include "common/LM_FileOperations/default/LMDefaultFileOperations.h"
+
+namespace {
+
+int32_t CodeOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const CsException& e) {
+        return e.code;
+    }
+    return 0;
+}
+
+// The record reader base of a format, with the OfficeArt reader behind it.
+class DrawingFileReader : public OcBinaryReader {
+public:
+    SsrwOORootStorage* root = nullptr;
+    EshObjectFactory factory;
+    EshOcObjectFactory ocFactory{factory};
+    EshOcReader main{new EshBinaryReader(), true};
+    SsrwOORootStorage* GetRootStorage() override { return root; }
+    OcEshObjectFactory* GetEshObjectFactory() override { return &ocFactory; }
+    OcEshReader* GetEshReader() override { return &main; }
+    OcEshReader* CreateEshReader() override { return new EshOcReader(new EshBinaryReader(), true); }
+};
+
+uint16_t BlipTypeFor(uint8_t win32Type) {
+    switch (win32Type) {
+        case 2: return 0xF01A;
+        case 3: return 0xF01B;
+        case 4: return 0xF01C;
+        case 5: return 0xF01D;
+        case 6: return 0xF01E;
+        case 7: return 0xF01F;
+        default: return 0;
+    }
+}
+
+struct WordFile {
+    void* handle = nullptr;
+    SsrwOORootStorage root;
+    std::unique_ptr<SsrwOOStorageStream> document, table;
+    uint32_t drawingsAt = 0;
+
+    explicit WordFile(const char* path) {
+        VRN::LMInstallFileOperations(std::make_shared<VRN::LMDefaultFileOperations>());
+        handle = FileOps_fopen(path, "rb");
+        if (!handle) return;
+        root.Open(handle, SSRW_READ);
+        document.reset(root.OpenStream("WordDocument"));
+        uint8_t fib[0x232];
+        uint32_t n = sizeof fib;
+        document->Read(fib, n);
+        const bool table1 = (fib[0x0B] & 0x02) != 0;
+        std::memcpy(&drawingsAt, fib + 0x22A, 4);
+        table.reset(root.OpenStream(table1 ? "1Table" : "0Table"));
+    }
+    ~WordFile() {
+        document.reset();
+        table.reset();
+        if (handle) {
+            root.Close(true);
+            FileOps_fclose(handle);
+        }
+    }
+};
+
+}  // namespace
+
+TEST(EshDelayedPicture, WordPicturesLoadFromTheDocumentStream) {
+    WordFile file("fixtures/word/word_images.doc");
+    ASSERT_NE(file.handle, nullptr);
+    DrawingFileReader reader;
+    reader.root = &file.root;
+    // The drawing group's picture store, read through the bases' reader.
+    file.table->Seek(static_cast<int32_t>(file.drawingsAt), 0);
+    OcEshReader& drawings = *reader.GetEshReader();
+    drawings.SetObjectFactory(reader.GetEshObjectFactory());
+    drawings.Attach(file.table.get());
+    std::unique_ptr<OcEshRoot> root(drawings.CreateRoot());
+    drawings.ReadRoot(root.get());
+    ASSERT_EQ(root->GetChildType(0), EshRecordType::DggContainer);
+    EshContainer group(EshRecordType::DggContainer), store(EshRecordType::BStoreContainer);
+    drawings.ReadObject(&group);
+    drawings.ReadObject(&store);
+    std::vector<std::unique_ptr<EshBSE>> entries;
+    for (uint32_t i = 0; i < store.GetChildCount(); ++i) {
+        entries.emplace_back(new EshBSE());
+        drawings.ReadObject(entries.back().get());
+    }
+    ASSERT_GE(entries.size(), 5u);
+
+    int png = 0;
+    for (auto& entry : entries) {
+        SCOPED_TRACE(entry->GetDelayOffset());
+        ASSERT_EQ(entry->GetBlip(), nullptr);  // the drawing records hold no picture bytes
+        ASSERT_GT(entry->GetRefCount(), 0u);
+        EshOcBlipEntry adapter(*entry);
+        reader.LoadDelayedBlip(&adapter, file.document.get());
+        EshBlip* blip = entry->GetBlip();
+        ASSERT_NE(blip, nullptr);
+        EXPECT_EQ(entry->GetDelayOffset(), -1);
+        EXPECT_EQ(blip->GetType(), BlipTypeFor(entry->GetWin32BlipType()));
+        EXPECT_EQ(blip->GetLength() + 8, entry->GetBlipSize());
+        // The entry names its picture by the picture's own identifier.
+        EXPECT_EQ(std::memcmp(blip->uid, entry->GetUid(), 16), 0);
+        if (auto* bitmap = dynamic_cast<EshBitmapBlip*>(blip); bitmap && blip->GetType() == 0xF01E) {
+            const OcBinaryData& data = bitmap->GetInfo().data;
+            ASSERT_GE(data.size, 8u);
+            EXPECT_EQ(std::memcmp(data.bytes, "\x89PNG\r\n\x1a\n", 8), 0);
+            ++png;
+        }
+        // Loaded once: a second call changes nothing.
+        reader.LoadDelayedBlip(&adapter, file.document.get());
+        EXPECT_EQ(entry->GetBlip(), blip);
+    }
+    EXPECT_GT(png, 0);
+    drawings.Reset();
+}
+
+TEST(EshDelayedPicture, OffsetsAndRecordsThatAreNoPicture) {
+    // A delay stream: a shape atom at 0, a PNG picture record at 16.
+    std::vector<uint8_t> bytes = {0x22, 0x00, 0x0A, 0xF0, 8, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> png = {0x00, 0x6E, 0x1E, 0xF0, 17, 0, 0, 0};
+    png.resize(png.size() + 17, 0x5A);
+    bytes.insert(bytes.end(), png.begin(), png.end());
+    struct Case {
+        const char* name;
+        int32_t offset;
+        int32_t code;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"picture", 16, 0, true},
+        {"a record that is no picture", 0, 0, false},
+        {"past the stream", 4000, CsError::OutOfRange, false},
+        {"an offset of 2 GB or more", static_cast<int32_t>(0x80000000u), CsError::OutOfRange, false},
+        {"inside a record", 3, EshError::IncompleteRecord, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EshTestStream delay(bytes);
+        DrawingFileReader reader;
+        reader.factory.SetCreateGenericAtoms(true);
+        EshBSE entry;
+        entry.SetRefCount(1);
+        entry.SetDelayOffset(c.offset);
+        EshOcBlipEntry adapter(entry);
+        EXPECT_EQ(CodeOf([&] { reader.LoadDelayedBlip(&adapter, &*delay); }), c.code);
+        EXPECT_EQ(entry.GetBlip() != nullptr, c.loaded);
+        EXPECT_EQ(entry.GetDelayOffset(), c.code ? c.offset : -1);
+    }
+}
+
+TEST(EshOcServices, StateRoundTripsAndForeignObjectsAreRefused) {
+    std::vector<uint8_t> bytes = {0x0F, 0x00, 0x02, 0xF0, 16, 0, 0, 0,   // drawing container
+                                  0x10, 0x00, 0x08, 0xF0, 8, 0, 0, 0, 3, 0, 0, 0, 7, 0, 0, 0};
+    EshTestStream s(bytes);
+    EshObjectFactory factory;
+    EshOcObjectFactory ocFactory(factory);
+    EshOcReader reader(new EshBinaryReader(), true);
+    reader.SetObjectFactory(&ocFactory);
+    reader.Attach(&*s);
+    EshContainer drawing(EshRecordType::DgContainer);
+    reader.ReadObject(&drawing);
+    OcEshMarkPayload mark;
+    reader.SaveState(mark);
+    EXPECT_EQ(mark.words.size(), 2u + 5u);  // inside the container
+    EshDg dg;
+    reader.ReadObject(&dg);
+    EXPECT_EQ(dg.shapeCount, 3u);
+    EXPECT_EQ(CodeOf([&] { reader.ReadObject(&dg); }), EshError::NoObjectOfKind);
+    reader.RestoreState(mark);
+    EshDg again;
+    reader.ReadObject(&again);
+    EXPECT_EQ(again.lastShapeId, 7u);
+
+    OcEshMarkPayload bad;
+    bad.words = {0, 2, 1, 2, 3};
+    EXPECT_EQ(CodeOf([&] { reader.RestoreState(bad); }), CsError::OutOfRange);
+    EXPECT_EQ(CodeOf([&] { reader.ReadObject(nullptr); }), CsError::MissingObject);
+    struct OtherRoot : OcEshRoot {
+        uint32_t GetChildCount() const override { return 0; }
+        uint16_t GetChildType(uint32_t) const override { return 0; }
+        uint16_t GetChildInstance(uint32_t) const override { return 0; }
+    } other;
+    EXPECT_EQ(CodeOf([&] { reader.ReadRoot(&other); }), EshError::WrongObjectKind);
+    EXPECT_EQ(CodeOf([&] { reader.PositionAtChild(&drawing, -1); }), CsError::OutOfRange);
+    // Back to the container's first child, the stack emptied.
+    reader.ResetToChild(&drawing, 0);
+    EXPECT_EQ(reader.Get().GetCursor(), 8u);
+    EXPECT_EQ(reader.Get().GetOpenContainerCount(), 0u);
+
+    // The root tells the version the factory is asked with: a container here.
+    EshTestStream s2(bytes);
+    reader.Attach(&*s2);
+    std::unique_ptr<OcEshRoot> root(reader.CreateRoot());
+    reader.ReadRoot(root.get());
+    EXPECT_EQ(root->GetChildVersion(0), 15u);
+    std::unique_ptr<EshObject> made(ocFactory.Create(root->GetChildType(0), root->GetChildVersion(0)));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsContainer());
+    std::unique_ptr<EshObject> atom(ocFactory.Create(EshRecordType::Dg, 0));
+    EXPECT_NE(dynamic_cast<EshDg*>(atom.get()), nullptr);
+}
