@@ -111,10 +111,12 @@ SsrwResult SsrwParsePropertySection(const uint8_t* bytes, size_t size, const Ssr
 SsrwResult SsrwSerializePropertySets(SsrwPropSection* first, SsrwPropSection* second, std::vector<uint8_t>* out);
 
 // Sections of a storage. The handle is the caller's (SsrwClosePropertySection);
-// the section belongs to the storage.
+// the section belongs to the storage. When the storage closes first, the
+// handle's section, file and storage become null (every use then answers 6).
 struct SsrwPropSectionHandle {
     SsrwPropSection* section = nullptr;
     SsrwFile* file = nullptr;
+    SsrwStorage* storage = nullptr;
 };
 SsrwResult SsrwOpenPropertySection(SsrwStorage* storage, const SsrwFormatId& formatId, SsrwPropSectionHandle** out);
 SsrwResult SsrwClosePropertySection(SsrwPropSectionHandle** handle);

@@ -35,8 +35,14 @@ void SsrwOOPropValue::Assign(const SsrwPropVariant& value) { Check(SsrwPropVaria
 
 SsrwOOPropertySet::~SsrwOOPropertySet() { Close(); }
 
+// The section for a call; 6 when the set is closed or its storage closed first.
+SsrwPropSection* SsrwOOPropertySet::Section() const {
+    if (!m_handle || !m_handle->section) throw CsException(SSRW_INVALID);
+    return m_handle->section;
+}
+
 bool SsrwOOPropertySet::GetValue(uint32_t id, SsrwOOPropValue& value) {
-    if (!m_handle) throw CsException(SSRW_INVALID);
+    Section();
     SsrwPropVariant v;
     SsrwResult r = SsrwPropGetValue(m_handle->section, id, &v);
     if (r == SSRW_PROP_ABSENT) return false;
@@ -47,19 +53,19 @@ bool SsrwOOPropertySet::GetValue(uint32_t id, SsrwOOPropValue& value) {
 }
 
 void SsrwOOPropertySet::SetValue(uint32_t id, const SsrwOOPropValue& value) {
-    if (!m_handle) throw CsException(SSRW_INVALID);
+    Section();
     Check(SsrwPropSetValue(m_handle, id, &value.Variant()));
 }
 
 char* SsrwOOPropertySet::GetName(uint32_t index, uint32_t& id) {
-    if (!m_handle) throw CsException(SSRW_INVALID);
+    Section();
     char* name = nullptr;
     Check(SsrwPropGetName(m_handle->section, index, &id, &name));
     return name;
 }
 
 void SsrwOOPropertySet::SetName(uint32_t id, const char* name) {
-    if (!m_handle) throw CsException(SSRW_INVALID);
+    Section();
     if (m_handle->file) Check(m_handle->file->MarkDirty());
     Check(SsrwPropSetName(m_handle->section, id, name));
 }
@@ -68,7 +74,7 @@ uint32_t SsrwOOPropertySet::Count() const { return m_handle ? SsrwPropCount(m_ha
 uint32_t SsrwOOPropertySet::NameCount() const { return m_handle ? SsrwPropNameCount(m_handle->section) : 0; }
 
 bool SsrwOOPropertySet::IdInUse(uint32_t id) const {
-    if (!m_handle) return false;
+    if (!m_handle || !m_handle->section) return false;
     const SsrwPropSection* s = m_handle->section;
     for (uint32_t i = 0; i < s->count; ++i)
         if (s->props[i].id == id) return true;

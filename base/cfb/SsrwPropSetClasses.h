@@ -34,6 +34,7 @@ private:
 };
 
 // A property set opened on a storage; the set itself stays with the storage.
+// Once that storage has closed, every call throws 6 (counts answer 0).
 class SsrwOOPropertySet {
 public:
     explicit SsrwOOPropertySet(SsrwPropSectionHandle* handle) : m_handle(handle) {}
@@ -55,6 +56,8 @@ public:
     void Close();
 
 private:
+    SsrwPropSection* Section() const;
+
     SsrwPropSectionHandle* m_handle;
 };
 

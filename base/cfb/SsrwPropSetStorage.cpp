@@ -1,10 +1,12 @@
 // Property sets kept with a storage: sections loaded from their streams on first
 // use, single values got and set through the property table, and the write-back at storage close.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "base/cfb/SsrwInternal.h"
 #include "base/cfb/SsrwPropSet.h"
@@ -28,6 +30,8 @@ struct PropSets {
     SsrwStream* documentStream = nullptr;
     bool summaryCreated = false;
     bool documentCreated = false;
+    // The callers' open handles on these sections, cut loose when the storage closes.
+    std::vector<SsrwPropSectionHandle*> handles;
 };
 
 // A storage handle has no room of its own for this, so the bookkeeping is found
@@ -193,11 +197,12 @@ SsrwResult SsrwOpenPropertySection(SsrwStorage* storage, const SsrwFormatId& for
             }
             slot = std::move(s);
         }
-        auto* h = new (std::nothrow) SsrwPropSectionHandle;
-        if (!h) return SSRW_NO_MEMORY;
+        auto h = std::make_unique<SsrwPropSectionHandle>();
         h->section = slot.get();
         h->file = storage->file;
-        *out = h;
+        h->storage = storage;
+        bk->handles.push_back(h.get());
+        *out = h.release();
         return SSRW_OK;
     } catch (...) {
         return SSRW_NO_MEMORY;
@@ -206,6 +211,10 @@ SsrwResult SsrwOpenPropertySection(SsrwStorage* storage, const SsrwFormatId& for
 
 SsrwResult SsrwClosePropertySection(SsrwPropSectionHandle** handle) {
     if (!handle || !*handle) return SSRW_INVALID;
+    if (PropSets* bk = (*handle)->storage ? Find((*handle)->storage) : nullptr) {
+        auto& list = bk->handles;
+        list.erase(std::remove(list.begin(), list.end(), *handle), list.end());
+    }
     delete *handle;
     *handle = nullptr;
     return SSRW_OK;
@@ -369,6 +378,11 @@ void SsrwDiscardPropertySets(SsrwStorage* storage) {
     if (it == Registry().end()) return;
     gone = std::move(it->second);
     Registry().erase(it);
+    for (SsrwPropSectionHandle* h : gone->handles) {
+        h->section = nullptr;
+        h->file = nullptr;
+        h->storage = nullptr;
+    }
 }
 
 // --- Single values of a file ----------------------------------------------------

@@ -10,6 +10,7 @@
 #include "CfbTestSupport.h"
 #include "base/cfb/SsrwInternal.h"
 #include "base/cfb/SsrwOO.h"
+#include "base/cfb/SsrwPropSetClasses.h"
 #include "common/LM_FileOperations/LM_FaultFileOperations.h"
 #include "common/LM_FileOperations/default/LMDefaultFileOperations.h"
 
@@ -138,6 +139,52 @@ TEST(CfbHandleLifetime, OwnCloseLeavesTheObjectQuiet) {
     EXPECT_NO_THROW(sub->Close(false));
     EXPECT_NO_THROW(sub->SetClass(SsrwClsid()));
     f.Close();
+}
+
+// A property set outliving its storage: written back with the storage, then inert.
+TEST(CfbHandleLifetime, PropertySetsOutlivingTheirStorageThrowInvalidHandle) {
+    NewFile f("lifetime_propset.cfb");
+    std::unique_ptr<SsrwOOStorage> sub(f.root.CreateStorage("Sub"));
+    std::unique_ptr<SsrwOOPropertySet> set(sub->OpenPropertySet(kSsrwSummaryInformation));
+    std::unique_ptr<SsrwOOPropertySet> rootSet(f.root.OpenPropertySet(kSsrwSummaryInformation));
+    SsrwOOPropValue value;
+    value.Variant().type = SSRW_VT_I4;
+    value.Variant().word0 = 77;
+    set->SetValue(14, value);
+    set->SetName(300, "name");
+    EXPECT_GT(set->Count(), 0u);
+
+    sub->Close(false);
+    uint32_t id = 0;
+    EXPECT_EQ(CodeOf([&] { set->GetValue(14, value); }), SSRW_INVALID);
+    EXPECT_EQ(CodeOf([&] { set->SetValue(14, value); }), SSRW_INVALID);
+    EXPECT_EQ(CodeOf([&] { set->SetName(301, "x"); }), SSRW_INVALID);
+    EXPECT_EQ(CodeOf([&] { SsrwOOPropertySet::FreeBuffer(set->GetName(0, id)); }), SSRW_INVALID);
+    EXPECT_EQ(set->Count(), 0u);
+    EXPECT_FALSE(set->IdInUse(14));
+    set.reset();
+
+    // The root's set is cut loose by the file's close the same way.
+    rootSet->SetValue(14, value);
+    f.Close();
+    EXPECT_EQ(CodeOf([&] { rootSet->GetValue(14, value); }), SSRW_INVALID);
+    rootSet.reset();
+
+    void* h = FileOps_fopen(f.path.c_str(), "rb");
+    ASSERT_NE(h, nullptr);
+    {
+        SsrwOORootStorage root;
+        root.Open(h, SSRW_READ);
+        std::unique_ptr<SsrwOOStorage> back(root.OpenStorage("Sub"));
+        std::unique_ptr<SsrwOOPropertySet> again(back->OpenPropertySet(kSsrwSummaryInformation));
+        ASSERT_TRUE(again->GetValue(14, value));
+        EXPECT_EQ(value.GetUInt32(), 77u);
+        EXPECT_EQ(again->NameCount(), 1u);
+        again.reset();
+        back.reset();
+        root.Close(false);
+    }
+    FileOps_fclose(h);
 }
 
 TEST(CfbPutStream, EmptyStreamNeedsNoBuffer) {
