@@ -499,8 +499,9 @@ void FormulaDeStringifier::AddCell(ISpreadSheet* sheet, const FormulaTokenValue&
 void FormulaDeStringifier::AddRange(ISpreadSheet* sheet1, const FormulaTokenValue& cell1, ISpreadSheet* sheet2,
                                     const FormulaTokenValue& cell2) {
     Impl& p = *m_impl;
-    if (sheet1 && sheet1 == sheet2) {
-        // Both corners on one sheet: one 3-D area, as files store it.
+    if (sheet1 == sheet2) {
+        // Both corners on one sheet: one area, as files store it, so that edits
+        // move and cut it as a whole.
         p.Area(sheet1, sheet2, cell1, cell2);
         return;
     }

@@ -62,6 +62,7 @@ TEST_F(FormulaText, TokensForTypedText) {
     // Sheet ranges and areas on one sheet are one 3-D area.
     EXPECT_EQ(Parse("=Sheet1:Data!A1:B2").Tokens()[0], 0x5B);
     EXPECT_EQ(Parse("=Data!A1:B2").Tokens()[0], 0x5B);
+    EXPECT_EQ(Parse("=A1:B2").Tokens(), (ByteVector{0x45, 0, 0, 1, 0, 0, 0xC0, 1, 0xC0}));
     EXPECT_EQ(Parse("=Data!A1:'My Sheet'!B2").Tokens().back(), 0x11);
 }
 
