@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "RXF_Excel/src/XlObjectModel/XlPtgParser.h"
 #include "RXF_Excel/src/XlObjectModel/XlRecordFactory.h"
 #include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
 #include "RXF_Excel/src/XlObjectModel/XlStringReader.h"
@@ -24,6 +25,7 @@ struct WalkResult {
     uint8_t version = 0;
     uint32_t labels = 0;
     uint32_t stringsRead = 0;
+    uint32_t formulaTokens = 0;
     bool usedBuckets = false;
 };
 
@@ -130,6 +132,26 @@ inline WalkResult Walk(const uint8_t* data, size_t size) {
             if (header.recordNumber == XlSst::kRecordNumber) {
                 ReadSharedStrings(s.get(), header, uint32_t(size), r);
                 continue;
+            }
+            if (header.recordNumber == 0x0006 && header.length >= 22) {
+                // The formula's tokens, rewritten for its own cell as a shared one would be.
+                const uint8_t* f = buffer + payload;
+                const uint32_t cce = uint32_t(f[20] | f[21] << 8);
+                std::vector<uint8_t> tokens(f + 22, f + header.length);
+                XlPtgParser parser;
+                parser.Init(XlVersion::Biff8);
+                parser.SetFormula(tokens.data(), cce, uint32_t(tokens.size()));
+                parser.rewrite = true;
+                parser.baseRow = uint16_t(f[0] | f[1] << 8);
+                parser.baseColumn = uint16_t(f[2] | f[3] << 8);
+                try {
+                    while (XlPtg* t = parser.NextToken()) {
+                        delete t;
+                        ++r.formulaTokens;
+                    }
+                } catch (const CsException& e) {
+                    Note(r, e.code);
+                }
             }
             if (header.recordNumber == 0x0204 && header.length >= 8) {
                 s->Seek(6, 1);

@@ -22,6 +22,7 @@ public:
     // Gives the bytes up without freeing them: no bytes, size 0, token length 0xFFFF.
     uint8_t* DetachBytes();
     const uint8_t* Bytes() const { return m_bytes; }
+    uint8_t* MutableBytes() { return m_bytes; }
     uint32_t Size() const { return m_size; }
     uint16_t TokenLength() const { return m_tokenLength; }
 
@@ -156,6 +157,17 @@ public:
     void SetSharedFormula(XlShrFmla* record);
     void SetArray(XlArray* record);
     void SetTable(XlTable* record);
+    // Give the record up without deleting it.
+    XlShrFmla* TakeSharedFormula() {
+        XlShrFmla* r = m_shared;
+        m_shared = nullptr;
+        return r;
+    }
+    XlArray* TakeArray() {
+        XlArray* r = m_array;
+        m_array = nullptr;
+        return r;
+    }
     XlShrFmla* SharedFormula() const { return m_shared; }
     XlArray* Array() const { return m_array; }
     XlTable* Table() const { return m_table; }

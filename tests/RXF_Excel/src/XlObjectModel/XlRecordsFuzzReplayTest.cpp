@@ -54,6 +54,7 @@ TEST(XlRecordsFuzzCorpus, BadInputStopsWithTheModelsErrorCode) {
     } cases[] = {
         {"libreoffice_numfmt.bin", 0, XlVersion::Biff8, 2 * 63, true},
         {"gnumeric_formatting.bin", 0, XlVersion::Biff8, 2 * 117, true},
+        {"libreoffice_formulas.bin", 0, XlVersion::Biff8, 2 * 243, true},
         {"sst_continue_utf16.bin", 0, XlVersion::Biff8, 6, true},
         {"sst_bad_extsst.bin", 0, XlVersion::Biff8, 6, false},
         {"sst_extsst_zero_per_bucket.bin", 0, XlVersion::Biff8, 6, false},
@@ -73,6 +74,14 @@ TEST(XlRecordsFuzzCorpus, BadInputStopsWithTheModelsErrorCode) {
         EXPECT_EQ(r.stringsRead, c.strings);
         EXPECT_EQ(r.usedBuckets, c.buckets);
     }
+    // Every formula of the LibreOffice workbook parses (no error above), each
+    // into at least one token.
+    const auto formulas = Seed("libreoffice_formulas.bin");
+    size_t count = 0;
+    for (size_t p = 0; p + 4 <= formulas.size(); p += 4 + size_t(formulas[p + 2] | formulas[p + 3] << 8))
+        count += formulas[p] == 0x06 && formulas[p + 1] == 0x00;
+    EXPECT_GT(count, 200u);
+    EXPECT_GT(xlfuzz::Walk(formulas.data(), formulas.size()).formulaTokens, count);
 }
 
 // The UTF-16 string cut by a CONTINUE record reads back whole: its characters
