@@ -110,7 +110,7 @@ OperandToken* Fn_VALUE(OperandToken* const* b, OperandToken* const* e, Evaluatio
         StringifyOperandToken reader(c, true, true, 0, 0);
         t->AcceptOperand(reader);
         double v;
-        if (ParseNumberText(reader.m_output, v)) return NumberResult(v);
+        if (TextToNumber(reader.m_output, v)) return NumberResult(v);
         if (TextToDateSerial(reader.m_output, DateSystemOf(c), v)) return NumberResult(v);
         return new tErr(kErrValue);
     });
