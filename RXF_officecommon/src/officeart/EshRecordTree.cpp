@@ -16,8 +16,8 @@
 #include "base/core/CsException.h"
 
 void EshRecordTree::Clear() {
-    for (uint32_t i = 0; i < m_nodes.GetCount(); ++i) delete m_nodes.At(i).record;
-    m_nodes.RemoveAll();
+    for (EshRecordNode& node : m_nodes) delete node.record;
+    m_nodes.clear();
 }
 
 void EshRecordTree::Read(SsrwOOStream& stream, EshObjectFactory& factory) {
@@ -73,7 +73,7 @@ void EshRecordTree::ReadNodes(SsrwOOStream& stream, EshObjectFactory& factory) {
         node.depth = depth;
         node.header = h;
         node.record = record;
-        m_nodes.Append(node);
+        m_nodes.push_back(node);
         object.release();
         if (container) {
             if (depth + 1 >= EshLimits::MaxRecordDepth) throw CsException(EshError::StructuralError);
@@ -85,8 +85,7 @@ void EshRecordTree::ReadNodes(SsrwOOStream& stream, EshObjectFactory& factory) {
 void EshRecordTree::Write(SsrwOOStream& out) {
     EshRecordWriterVisitor writer(&out);
     ChVector<EshHeader> open(16);
-    for (uint32_t i = 0; i < m_nodes.GetCount(); ++i) {
-        const EshRecordNode& node = m_nodes.At(i);
+    for (const EshRecordNode& node : m_nodes) {
         while (open.GetCount() > node.depth) {
             writer.EndHeader(open.Last());
             open.RemoveAt(open.GetCount() - 1);

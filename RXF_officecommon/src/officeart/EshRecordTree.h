@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "RXF_officecommon/src/officeart/EshHeader.h"
-#include "base/core/ChVector.h"
 
 class SsrwOOStream;
 class EshObjectFactory;
@@ -21,7 +21,7 @@ struct EshRecordNode {
 
 class EshRecordTree {
 public:
-    EshRecordTree() : m_nodes(16) {}
+    EshRecordTree() = default;
     EshRecordTree(const EshRecordTree&) = delete;
     EshRecordTree& operator=(const EshRecordTree&) = delete;
     ~EshRecordTree() { Clear(); }
@@ -36,11 +36,12 @@ public:
     void Write(SsrwOOStream& out);
     void Clear();
 
-    uint32_t GetCount() const { return m_nodes.GetCount(); }
-    const EshRecordNode& At(uint32_t i) const { return m_nodes.At(i); }
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_nodes.size()); }
+    const EshRecordNode& At(uint32_t i) const { return m_nodes.at(i); }
 
 private:
     void ReadNodes(SsrwOOStream& stream, EshObjectFactory& factory);
 
-    ChVector<EshRecordNode> m_nodes;
+    // Grows geometrically: a drawing holds tens of thousands of records.
+    std::vector<EshRecordNode> m_nodes;
 };
