@@ -1,0 +1,66 @@
+// The visitor that writes record objects to a workbook stream: headers whose
+// length is patched once the payload is written, payloads cut into CONTINUE
+// records where they outgrow one record, strings in the format's forms, and the
+// payload writes of the records it knows. It writes BIFF8 only.
+#pragma once
+
+#include <cstdint>
+
+#include "RXF_Excel/src/XlObjectModel/XlDataModelVisitor.h"
+#include "RXF_Excel/src/XlObjectModel/XlRecord.h"
+
+class SsrwOOStream;
+class XlString;
+
+class XlWriterVisitor : public XlEmptyDataModelVisitor {
+public:
+    // Room of one CONTINUE record: its header and the most payload it holds.
+    static constexpr uint32_t kContinueRoom = 4 + kXlMaxRecordPayload;
+
+    enum class CountWidth { Bits16, Bits8, None };
+
+    // The stream stays the caller's.
+    explicit XlWriterVisitor(SsrwOOStream* stream);
+    XlWriterVisitor(const XlWriterVisitor&) = delete;
+    XlWriterVisitor& operator=(const XlWriterVisitor&) = delete;
+
+    void BeginRecord(const XlRecord& record);
+    void BeginRecord(uint16_t number, int32_t declaredLength);
+    void EndRecord();
+    // Number 0 throws CsException 15.
+    void WriteHeader(const XlHeader& header);
+
+    // limit: the absolute end the current record may reach; moved on at each
+    // break. Returns the start of the last CONTINUE record opened, 0 when none.
+    uint32_t WriteXLUnicodeString(const XlString& string, uint32_t& limit, CountWidth width);
+    void BreakForContinue(uint32_t n, uint32_t& limit);
+    void WriteBlockWithContinue(const uint8_t* data, uint32_t size, uint32_t first);
+    // The end a record just begun may reach: its start + 4 + the most payload.
+    uint32_t RecordLimit() const { return m_recordStart + kContinueRoom; }
+
+    SsrwOOStream* Stream() const { return m_stream; }
+
+    void Visit(Xl1904& object) override;
+    void Visit(XlCodePage& object) override;
+    void Visit(XlContinue& object) override;
+    void Visit(XlEof& object) override;
+    void Visit(XlGenericRecord& object) override;
+    void Visit(XlPalette& object) override;
+    void Visit(XlStyle& object) override;
+    void Visit(XlBof& object) override;
+    void Visit(XlBoundSheet& object) override;
+    void Visit(XlCountry& object) override;
+    void Visit(XlExtSst& object) override;
+    void Visit(XlFont& object) override;
+    void Visit(XlFormat& object) override;
+    void Visit(XlSst& object) override;
+    void Visit(XlWindow1& object) override;
+    void Visit(XlXf& object) override;
+
+private:
+    void WriteBytes(const uint8_t* data, uint32_t n);
+
+    SsrwOOStream* m_stream;
+    uint32_t m_recordStart = 0;
+    int32_t m_declared = 0;
+};
