@@ -1,10 +1,15 @@
 // Worksheet functions and the number-format renderer: a million SUM and DATE
-// calls through the registry, and a million numbers formatted under one code.
+// calls through the registry, VLOOKUP down a 10,000-row table (exact and
+// approximate), and a million numbers formatted under one code.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "sheet/app/WorkbookStrings.h"
+#include "sheet/engine/ISpreadSheet.h"
+#include "sheet/engine/NewWorkbook.h"
 #include "sheet/engine/Pools.h"
+#include "sheet/engine/Workbook.h"
 #include "sheet/formula/FormulaTokens.h"
 #include "sheet/functions/BuiltInFunction.h"
 #include "sheet/numberformat/NumberFormatRenderer.h"
@@ -30,6 +35,40 @@ BENCHMARK(BM_Sum)->Unit(benchmark::kMillisecond);
 
 static void BM_Date(benchmark::State& state) { CallMillion(state, 65, {new tNum(2023), new tNum(3), new tNum(15)}); }
 BENCHMARK(BM_Date)->Unit(benchmark::kMillisecond);
+
+// VLOOKUP in a table of 10,000 rows: ascending keys in A, values in B, the call
+// in D1. The exact search finds the last key; the approximate one looks for a
+// key between two rows, so it scans the column twice.
+static void LookupInTenThousandRows(benchmark::State& state, double key, bool approximate) {
+    VRN::TL_App::WorkbookStrings strings;
+    BuiltInFunctionRegistry registry;
+    std::unique_ptr<CWorkbook> book(CreateWorkbook(&strings, &registry));
+    ISpreadSheet* sheet = book->GetSheet(0);
+    constexpr int kRows = 10000;
+    for (int r = 0; r < kRows; ++r) {
+        TCellData key(r, 0), value(r, 1);
+        key.m_value = TCellValue::Number(r * 2);
+        value.m_value = TCellValue::Number(r * 0.5);
+        sheet->SetCell(key);
+        sheet->SetCell(value);
+    }
+    std::vector<OperandToken*> args = {new tNum(key), new tArea(0, 0, kRows - 1, 1), new tNum(2),
+                                       new tBool(approximate)};
+    TCellRef cell(0, 3);
+    EvaluationContext context(&cell, sheet);
+    BuiltInFunction& f = registry.GetFunction(102);
+    for (auto _ : state) {
+        std::unique_ptr<OperandToken> r(f.Evaluate(args.data(), args.data() + args.size(), context));
+        benchmark::DoNotOptimize(r.get());
+    }
+    for (auto* a : args) delete a;
+}
+
+static void BM_VlookupExact(benchmark::State& state) { LookupInTenThousandRows(state, 19998, false); }
+BENCHMARK(BM_VlookupExact)->Unit(benchmark::kMillisecond);
+
+static void BM_VlookupApproximate(benchmark::State& state) { LookupInTenThousandRows(state, 19997, true); }
+BENCHMARK(BM_VlookupApproximate)->Unit(benchmark::kMillisecond);
 
 static void BM_FormatNumbers(benchmark::State& state) {
     ExcelContentFormat format(200, CsString("#,##0.00;[Red]-#,##0.00"));
