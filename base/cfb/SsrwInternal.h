@@ -199,8 +199,9 @@ struct SsrwFile {
     SsrwResult ReadDirectory();
     SsrwResult WriteDirectory();
 
-    // Mini stream.
-    SsrwResult WriteMiniSector(const uint8_t* data, uint32_t* out);
+    // Mini stream: takes the lowest free mini sector (growing the mini stream by a
+    // zeroed sector when it is full) and tells where its bytes lie in the file.
+    SsrwResult PlaceMiniSector(uint32_t* out, uint64_t* fileOffset);
 };
 
 struct SsrwStorage {

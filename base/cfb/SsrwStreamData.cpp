@@ -123,7 +123,7 @@ SsrwResult OpenMini(SsrwStream* st) {
     if (st->info->mini) return SSRW_OK;
     SsrwStream* m = nullptr;
     // The mini stream is only ever read through this handle; its sectors are
-    // written directly by WriteMiniSector.
+    // written directly when small streams close.
     SsrwResult r = OpenHandle(st->file, 0, SSRW_READ, nullptr, &m);
     if (r) return r;
     st->info->mini = m;
@@ -346,10 +346,12 @@ SsrwResult CloseHandle(SsrwStream* st) {
     }
     if (r == SSRW_OK && st->mode != SSRW_READ && info->refs == 1 && !info->listIsMini &&
         IsSmall(f, st->entry, info) && info->size != 0) {
-        // Into the mini stream, one mini sector at a time.
+        // Into the mini stream, one mini sector at a time; pieces that land next to
+        // each other in the file go out in one write.
         uint64_t pieces = (info->size + f->s - 1) / f->s;
         uint32_t first = kFreeSect, prev = kFreeSect;
-        std::vector<uint8_t> piece(f->s);
+        std::vector<uint8_t> piece(f->s), run;
+        uint64_t runStart = 0;
         for (uint64_t i = 0; i < pieces && r == SSRW_OK; ++i) {
             uint64_t at = i * f->s;
             const uint8_t* sector = f->GetSector(info->sectors[size_t(at / f->S)]);
@@ -359,14 +361,23 @@ SsrwResult CloseHandle(SsrwStream* st) {
             }
             std::memcpy(piece.data(), sector + at % f->S, f->s);
             uint32_t m;
-            r = f->WriteMiniSector(piece.data(), &m);
+            uint64_t offset;
+            r = f->PlaceMiniSector(&m, &offset);
             if (r) break;
             if (prev == kFreeSect)
                 first = m;
             else
                 r = f->miniFat.Link(prev, m);
             prev = m;
+            if (r == SSRW_OK && !run.empty() && runStart + run.size() != offset) {
+                r = f->WriteAt(runStart, run.data(), run.size());
+                run.clear();
+            }
+            if (r) break;
+            if (run.empty()) runStart = offset;
+            run.insert(run.end(), piece.begin(), piece.end());
         }
+        if (r == SSRW_OK && !run.empty()) r = f->WriteAt(runStart, run.data(), run.size());
         if (r == SSRW_OK) {
             SsrwDirEntry& e = f->dir[st->entry];
             uint32_t oldStart = e.startSector;
@@ -405,7 +416,7 @@ void ReleaseHandle(SsrwStream* st) {
 
 }  // namespace ssrw
 
-SsrwResult SsrwFile::WriteMiniSector(const uint8_t* data, uint32_t* out) {
+SsrwResult SsrwFile::PlaceMiniSector(uint32_t* out, uint64_t* fileOffset) {
     uint32_t m;
     bool fromEnd = false;
     SsrwResult r = miniFat.Allocate(false, &m, &fromEnd);
@@ -448,12 +459,7 @@ SsrwResult SsrwFile::WriteMiniSector(const uint8_t* data, uint32_t* out) {
         if (root->info && root->info->listBuilt) root->info->sectors.push_back(sector);
     }
     if (root->info) root->info->size = root->size;
-    uint64_t offset = (uint64_t(sector) + 1) * S + (m % per) * s;
-    r = WriteAt(offset, data, s);
-    if (r) {
-        miniFat.FreeSet({m});
-        return r;
-    }
+    *fileOffset = (uint64_t(sector) + 1) * S + (m % per) * s;
     *out = m;
     return SSRW_OK;
 }
