@@ -1,6 +1,6 @@
-// Pictures a Word file keeps outside its drawing records, loaded through the record
+// Pictures Word and PowerPoint files keep outside their drawing records, loaded through the record
 // reader bases and the OfficeArt reader: each picture-store entry of a real
-// document gets its picture from the document stream at the entry's offset. Also
+// file gets its picture from the document or pictures stream at its offset. Also
 // the adapters' own contracts: factories, roots, reader state and cursor moves.
 #include <gtest/gtest.h>
 
@@ -84,18 +84,14 @@ struct WordFile {
     }
 };
 
-}  // namespace
-
-TEST(EshDelayedPicture, WordPicturesLoadFromTheDocumentStream) {
-    WordFile file("fixtures/word/word_images.doc");
-    ASSERT_NE(file.handle, nullptr);
+// Reads the picture store of the drawing group at the drawing stream's position
+// through the bases' reader, then loads every entry's picture from the delay stream.
+void LoadEveryPicture(SsrwOORootStorage& file, SsrwOOStream& drawingStream, SsrwOOStream& delayStream) {
     DrawingFileReader reader;
-    reader.root = &file.root;
-    // The drawing group's picture store, read through the bases' reader.
-    file.table->Seek(static_cast<int32_t>(file.drawingsAt), 0);
+    reader.root = &file;
     OcEshReader& drawings = *reader.GetEshReader();
     drawings.SetObjectFactory(reader.GetEshObjectFactory());
-    drawings.Attach(file.table.get());
+    drawings.Attach(&drawingStream);
     std::unique_ptr<OcEshRoot> root(drawings.CreateRoot());
     drawings.ReadRoot(root.get());
     ASSERT_EQ(root->GetChildType(0), EshRecordType::DggContainer);
@@ -115,7 +111,7 @@ TEST(EshDelayedPicture, WordPicturesLoadFromTheDocumentStream) {
         ASSERT_EQ(entry->GetBlip(), nullptr);  // the drawing records hold no picture bytes
         ASSERT_GT(entry->GetRefCount(), 0u);
         EshOcBlipEntry adapter(*entry);
-        reader.LoadDelayedBlip(&adapter, file.document.get());
+        reader.LoadDelayedBlip(&adapter, &delayStream);
         EshBlip* blip = entry->GetBlip();
         ASSERT_NE(blip, nullptr);
         EXPECT_EQ(entry->GetDelayOffset(), -1);
@@ -130,11 +126,64 @@ TEST(EshDelayedPicture, WordPicturesLoadFromTheDocumentStream) {
             ++png;
         }
         // Loaded once: a second call changes nothing.
-        reader.LoadDelayedBlip(&adapter, file.document.get());
+        reader.LoadDelayedBlip(&adapter, &delayStream);
         EXPECT_EQ(entry->GetBlip(), blip);
     }
     EXPECT_GT(png, 0);
     drawings.Reset();
+}
+
+}  // namespace
+
+TEST(EshDelayedPicture, WordPicturesLoadFromTheDocumentStream) {
+    WordFile file("fixtures/word/word_images.doc");
+    ASSERT_NE(file.handle, nullptr);
+    file.table->Seek(static_cast<int32_t>(file.drawingsAt), 0);
+    LoadEveryPicture(file.root, *file.table, *file.document);
+}
+
+TEST(EshDelayedPicture, PresentationPicturesLoadFromThePicturesStream) {
+    VRN::LMInstallFileOperations(std::make_shared<VRN::LMDefaultFileOperations>());
+    void* handle = FileOps_fopen("fixtures/slides/slides_deck.ppt", "rb");
+    ASSERT_NE(handle, nullptr);
+    {
+        SsrwOORootStorage root;
+        root.Open(handle, SSRW_READ);
+        std::unique_ptr<SsrwOOStorageStream> document(root.OpenStream("PowerPoint Document"));
+        std::unique_ptr<SsrwOOStorageStream> pictures(root.OpenStream("Pictures"));
+        ASSERT_TRUE(document && pictures);
+        // The drawing group: the first drawing-group container among the presentation's records.
+        std::vector<uint8_t> bytes;
+        uint8_t block[4096];
+        for (uint32_t n = sizeof block; n == sizeof block;) {
+            n = sizeof block;
+            document->Read(block, n);
+            bytes.insert(bytes.end(), block, block + n);
+        }
+        int64_t found = -1;
+        std::vector<std::pair<uint64_t, uint64_t>> open = {{0, bytes.size()}};
+        while (!open.empty() && found < 0) {
+            auto& top = open.back();
+            if (top.first + 8 > top.second) {
+                open.pop_back();
+                continue;
+            }
+            const uint64_t at = top.first;
+            const uint16_t word = Get16(bytes, at), type = Get16(bytes, at + 2);
+            const uint64_t end = at + 8 + Get32(bytes, at + 4);
+            top.first = end;
+            if (end > top.second) continue;
+            if (type == EshRecordType::DggContainer) found = static_cast<int64_t>(at);
+            else if ((word & 0xF) == 0xF) open.push_back({at + 8, end});
+        }
+        ASSERT_GE(found, 0);
+        document->Seek(static_cast<int32_t>(found), 0);
+        LoadEveryPicture(root, *document, *pictures);
+        document.reset();
+        pictures.reset();
+        root.Close(true);
+    }
+    FileOps_fclose(handle);
 }
 
 TEST(EshDelayedPicture, OffsetsAndRecordsThatAreNoPicture) {
@@ -148,6 +197,7 @@ TEST(EshDelayedPicture, OffsetsAndRecordsThatAreNoPicture) {
         int32_t offset;
         int32_t code;
         bool loaded;
+        uint32_t declared = 17;  // the picture record's length
     };
     const Case cases[] = {
         {"picture", 16, 0, true},
@@ -155,10 +205,13 @@ TEST(EshDelayedPicture, OffsetsAndRecordsThatAreNoPicture) {
         {"past the stream", 4000, CsError::OutOfRange, false},
         {"an offset of 2 GB or more", static_cast<int32_t>(0x80000000u), CsError::OutOfRange, false},
         {"inside a record", 3, EshError::IncompleteRecord, false},
+        {"a picture longer than the stream", 16, EshError::IncompleteRecord, false, 4000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EshTestStream delay(bytes);
+        std::vector<uint8_t> stream = bytes;
+        std::memcpy(&stream[16 + 4], &c.declared, 4);
+        EshTestStream delay(stream);
         DrawingFileReader reader;
         reader.factory.SetCreateGenericAtoms(true);
         EshBSE entry;
