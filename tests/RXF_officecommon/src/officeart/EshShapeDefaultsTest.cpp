@@ -1,11 +1,22 @@
-// The drawing group's shape defaults beside a shape through their shared views,
-// and the preset geometry builder: the packed rows it holds, the decoding of
+// The drawing group's shape defaults beside a shape through their shared views and
+// read from a real drawing group, and the preset geometry builder: the packed rows it holds, the decoding of
 // segment bytes and formula operands, and the fill, line and join defaults by type.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RXF_officecommon/src/officeart/EshBinaryReader.h"
+#include "RXF_officecommon/src/officeart/EshBinaryWriter.h"
 #include "RXF_officecommon/src/officeart/EshDrawing.h"
 #include "RXF_officecommon/src/officeart/EshGeometryEvaluator.h"
+#include "RXF_officecommon/src/officeart/EshObjectFactory.h"
 #include "RXF_officecommon/src/officeart/EshPresetGeometry.h"
+#include "RXF_officecommon/src/officeart/EshVisitor.h"
+#include "EshTestStream.h"
 
 namespace {
 
@@ -204,4 +215,54 @@ TEST(EshPresetGeometry, FillLineAndJoinByType) {
     EXPECT_TRUE(textEffect.IsFilled());
     textEffect.GetFill().SetFFilled(false);
     EXPECT_FALSE(textEffect.IsFilled());
+}
+
+namespace {
+
+class DefaultsSeen : public EshSemanticVisitor {
+public:
+    int defaults = 0, objects = 0;
+    bool VisitShapeDefaults(EshShapeDefaults&) override { return ++defaults, true; }
+    bool VisitObject(EshObject&) override { return ++objects, true; }
+};
+
+std::vector<uint8_t> SeedBytes(const char* name) {
+    std::ifstream in(std::string(LUMORA_SOURCE_DIR) + "/fuzz/corpus/officeart_reader/" + name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+}  // namespace
+
+// The defaults of a presentation's drawing group (written by another program) come
+// from the factory for their kind, read through the reader, reach the semantic
+// visit and are written back as the same table.
+TEST(EshShapeDefaults, ReadFromADrawingGroupAndWrittenBack) {
+    const std::vector<uint8_t> bytes = SeedBytes("slides_deck.ppt.0.bin");
+    ASSERT_GT(bytes.size(), 100u);
+    EshTestStream in(bytes);
+    EshObjectFactory factory;
+    EshBinaryReader reader;
+    reader.SetObjectFactory(&factory);
+    reader.Attach(&*in);
+    std::unique_ptr<EshObject> object(factory.Create(EshObjectKind::ShapeDefaults, 0));
+    auto* defaults = dynamic_cast<EshShapeDefaults*>(object.get());
+    ASSERT_NE(defaults, nullptr);
+    reader.ReadObject(*defaults);
+    const EshOpt& table = defaults->GetRecords().primary;
+    ASSERT_EQ(table.GetPropertyCount(), 6);
+    DefaultsSeen seen;
+    EXPECT_TRUE(defaults->Accept(seen));
+    EXPECT_EQ(seen.defaults, 1);
+    EXPECT_EQ(seen.objects, 0);
+
+    // Where the table stands in the drawing group: the only primary table there.
+    size_t at = 0;
+    while (at + 8 <= bytes.size() && !(Get16(bytes, at + 2) == 0xF00B)) ++at;
+    ASSERT_LT(at + 8, bytes.size());
+    const std::vector<uint8_t> original(bytes.begin() + at, bytes.begin() + at + 8 + Get32(bytes, at + 4));
+    EshTestStream out(4096u);
+    EshBinaryWriter writer;
+    writer.Attach(&*out);
+    writer.WriteObject(*defaults);
+    EXPECT_EQ(out.Bytes(out->Tell()), original);
 }
