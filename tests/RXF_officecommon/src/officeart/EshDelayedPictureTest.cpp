@@ -16,6 +16,7 @@
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
 #include "base/oc/OcBinaryReader.h"
+#include "common/LM_FileOperations/LM_FaultFileOperations.h"
 #include "common/LM_FileOperations/LM_FileOperations.h"
 #include "common/LM_FileOperations/default/LMDefaultFileOperations.h"
 
@@ -274,4 +275,92 @@ TEST(EshOcServices, StateRoundTripsAndForeignObjectsAreRefused) {
     EXPECT_TRUE(made->IsContainer());
     std::unique_ptr<EshObject> atom(ocFactory.Create(EshRecordType::Dg, 0));
     EXPECT_NE(dynamic_cast<EshDg*>(atom.get()), nullptr);
+}
+
+namespace {
+
+// Every picture of a presentation, loaded as above, as (record type, bytes) per
+// entry; any failure is thrown.
+std::vector<std::pair<uint16_t, uint32_t>> PresentationPictures(void* handle) {
+    SsrwOORootStorage root;
+    root.Open(handle, SSRW_READ);
+    struct CloseRoot {
+        SsrwOORootStorage& r;
+        ~CloseRoot() { r.Close(true); }
+    } closeRoot{root};
+    std::unique_ptr<SsrwOOStorageStream> document(root.OpenStream("PowerPoint Document"));
+    std::unique_ptr<SsrwOOStorageStream> pictures(root.OpenStream("Pictures"));
+    if (!document || !pictures) throw CsException(CsError::CannotOpen);
+    std::vector<uint8_t> bytes;
+    uint8_t block[4096];
+    for (uint32_t n = sizeof block; n == sizeof block;) {
+        document->Read(block, n);
+        bytes.insert(bytes.end(), block, block + n);
+    }
+    size_t at = 0;
+    while (at + 8 <= bytes.size() && !(Get16(bytes, at + 2) == EshRecordType::DggContainer && (bytes[at] & 0xF) == 0xF))
+        ++at;
+    if (at + 8 > bytes.size()) throw CsException(EshError::NoObjectOfKind);
+    document->Seek(static_cast<int32_t>(at), 0);
+    DrawingFileReader reader;
+    reader.root = &root;
+    OcEshReader& drawings = *reader.GetEshReader();
+    drawings.SetObjectFactory(reader.GetEshObjectFactory());
+    drawings.Attach(document.get());
+    EshContainer group(EshRecordType::DggContainer), store(EshRecordType::BStoreContainer);
+    drawings.ReadObject(&group);
+    drawings.ReadObject(&store);
+    std::vector<std::pair<uint16_t, uint32_t>> out;
+    for (uint32_t i = 0; i < store.GetChildCount(); ++i) {
+        EshBSE entry;
+        drawings.ReadObject(&entry);
+        EshOcBlipEntry adapter(entry);
+        reader.LoadDelayedBlip(&adapter, pictures.get());
+        out.push_back({entry.GetBlip() ? entry.GetBlip()->GetType() : 0,
+                       entry.GetBlip() ? entry.GetBlip()->GetLength() : 0});
+    }
+    drawings.Reset();
+    return out;
+}
+
+}  // namespace
+
+// Each failing read or seek of the file, one after another: loading stops with an
+// error, or gives every picture as a load without failures does; nothing leaks.
+TEST(EshDelayedPicture, FailedFileReadsWhileLoading) {
+    auto inner = std::make_shared<VRN::LMDefaultFileOperations>();
+    auto fault = std::make_shared<VRN::LM_FaultFileOperations>(inner);
+    const uint32_t mask = VRN::LM_FaultFileOperations::OpRead | VRN::LM_FaultFileOperations::OpSeek |
+                          VRN::LM_FaultFileOperations::OpTell;
+    auto run = [&](uint64_t n, std::vector<std::pair<uint16_t, uint32_t>>& result) {
+        VRN::LMInstallFileOperations(inner);
+        void* handle = FileOps_fopen("fixtures/slides/slides_deck.ppt", "rb");
+        if (!handle) return -2;
+        VRN::LMInstallFileOperations(fault);
+        fault->FailAt(mask, n);
+        const int32_t code = CodeOf([&] { result = PresentationPictures(handle); });
+        VRN::LMInstallFileOperations(inner);
+        FileOps_fclose(handle);
+        return code;
+    };
+    std::vector<std::pair<uint16_t, uint32_t>> complete;
+    ASSERT_EQ(run(UINT64_MAX, complete), 0);
+    const uint64_t calls = fault->Calls();
+    ASSERT_GT(calls, 0u);
+    ASSERT_GE(complete.size(), 5u);
+    bool finished = false;
+    int failures = 0;
+    for (uint64_t n = 1; n <= calls + 1 && !finished; ++n) {
+        std::vector<std::pair<uint16_t, uint32_t>> result;
+        const int32_t code = run(n, result);
+        finished = !fault->Fired();
+        if (code == 0) {
+            EXPECT_EQ(result, complete) << "fault " << n;
+        } else {
+            ++failures;
+            EXPECT_NE(code, -2);
+        }
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(failures, 0);
 }
