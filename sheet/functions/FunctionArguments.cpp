@@ -10,6 +10,7 @@
 #include "sheet/engine/ISpreadSheet.h"
 #include "sheet/engine/SheetErrors.h"
 #include "sheet/engine/Workbook.h"
+#include "sheet/formula/FormulaLinks.h"
 #include "sheet/formula/OperandConversions.h"
 #include "sheet/numberformat/NumberText.h"
 
@@ -135,14 +136,55 @@ bool CameFromArray(const OperandToken& token) {
     return o && o->m_bFromArray;
 }
 
-// 3-D references need the workbook's link table to name their sheets; until the
-// formula engine resolves them they read as #REF!.
+namespace {
+
+// The sheets an XTI index names, as workbook positions; false when it does not
+// resolve (no link table, an index outside it, sheets beyond the workbook's).
+bool SheetsOf(uint16_t xti, EvaluationContext& context, int32_t& first, int32_t& last) {
+    if (!context.sheet || !context.sheet->GetWorkbook()) return false;
+    try {
+        GetSheetRangeOfXti(*context.sheet, xti, first, last);
+    } catch (const CsException&) {
+        return false;
+    }
+    const int32_t count = context.sheet->GetWorkbook()->GetSheetCount();
+    return first >= 0 && last >= first && last < count;
+}
+
+// The 3-D reference's single sheet; null (with the error to give) otherwise.
+ISpreadSheet* OneSheetOf(uint16_t xti, EvaluationContext& context, uint8_t& error) {
+    int32_t first, last;
+    if (!SheetsOf(xti, context, first, last)) {
+        error = kErrRef;
+        return nullptr;
+    }
+    if (first != last) {
+        error = kErrValue;
+        return nullptr;
+    }
+    return context.sheet->GetWorkbook()->GetSheet(first);
+}
+
+}  // namespace
+
 void AutoResolveRefsVisitor::Visit(const tRef& token) {
     VisitOwned<OperandToken>(EvaluateCell(token.Row(), token.Column(), m_context), *this);
 }
 void AutoResolveRefsVisitor::Visit(const tArea& token) { VisitOwned<OperandToken>(EvaluateArea(token, m_context), *this); }
-void AutoResolveRefsVisitor::Visit(const tRef3d&) { VisitOwned<OperandToken>(new tErr(kErrRef), *this); }
-void AutoResolveRefsVisitor::Visit(const tArea3d&) { VisitOwned<OperandToken>(new tErr(kErrRef), *this); }
+void AutoResolveRefsVisitor::Visit(const tRef3d& token) {
+    uint8_t error = kErrRef;
+    ISpreadSheet* sheet = OneSheetOf(token.GetXti(), m_context, error);
+    if (!sheet) return VisitOwned<OperandToken>(new tErr(error), *this);
+    EvaluationContext there(m_context.cell, sheet);
+    VisitOwned<OperandToken>(EvaluateCell(token.Row(), token.Column(), there), *this);
+}
+void AutoResolveRefsVisitor::Visit(const tArea3d& token) {
+    uint8_t error = kErrRef;
+    ISpreadSheet* sheet = OneSheetOf(token.GetXti(), m_context, error);
+    if (!sheet) return VisitOwned<OperandToken>(new tErr(error), *this);
+    EvaluationContext there(m_context.cell, sheet);
+    VisitOwned<OperandToken>(EvaluateArea(token.AsArea(), there), *this);
+}
 
 void AccumulatorVisitor::Visit(const tArray& token) {
     for (int32_t r = 0; r < token.m_rows && ShouldContinue(); ++r)
@@ -165,8 +207,23 @@ void AccumulatorVisitor::Visit(const tArea& given) {
             VisitOwned<OperandToken>(EvaluateCell(r, c, m_context), *this);
 }
 
-void AccumulatorVisitor::Visit(const tRef3d&) { VisitOwned<OperandToken>(new tErr(kErrRef), *this); }
-void AccumulatorVisitor::Visit(const tArea3d&) { VisitOwned<OperandToken>(new tErr(kErrRef), *this); }
+// Sheet by sheet; sheets that do not resolve are one #REF!.
+void AccumulatorVisitor::Visit(const tRef3d& token) {
+    Visit(tArea3d(token.GetXti(), static_cast<uint16_t>(token.Row()), static_cast<uint16_t>(token.Column()),
+                  static_cast<uint16_t>(token.Row()), static_cast<uint16_t>(token.Column())));
+}
+
+void AccumulatorVisitor::Visit(const tArea3d& token) {
+    int32_t first, last;
+    if (!SheetsOf(token.GetXti(), m_context, first, last)) return VisitOwned<OperandToken>(new tErr(kErrRef), *this);
+    const tArea area = Ordered(token.AsArea());
+    for (int32_t s = first; s <= last && ShouldContinue(); ++s) {
+        EvaluationContext there(m_context.cell, m_context.sheet->GetWorkbook()->GetSheet(s));
+        for (int32_t r = area.FirstRow(); r <= area.LastRow() && ShouldContinue(); ++r)
+            for (int32_t c = area.FirstColumn(); c <= area.LastColumn() && ShouldContinue(); ++c)
+                VisitOwned<OperandToken>(EvaluateCell(r, c, there), *this);
+    }
+}
 
 void AccumulatorVisitor::Visit(const tRefList& token) {
     for (const auto& member : token.m_members) {
