@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # Generates the record model's visitor interface (XlDataModelVisitor.h), its
 # plain-number record classes (XlPlainRecords.h), the record factory
-# (XlRecordFactory.cpp) and the built-in number formats and default palette
-# (XlFormattingTables.inc) from data/xls/. With --check it
+# (XlRecordFactory.cpp), the built-in number formats and default palette
+# (XlFormattingTables.inc) and the built-in name texts (XlBuiltinNames.inc) from
+# data/xls/. With --check it
 # regenerates in memory and fails, showing the difference, when a committed file
 # is not its output.
 import argparse
@@ -22,6 +23,8 @@ FORMATS = "data/xls/builtin-formats.txt"
 PALETTE = "data/xls/default-palette.txt"
 TABLES = OUT_DIR + "/XlFormattingTables.inc"
 NUMBERS = "data/xls/record-numbers.txt"
+NAMES = "data/xls/builtin-names.txt"
+NAME_TABLE = OUT_DIR + "/XlBuiltinNames.inc"
 FACTORY = OUT_DIR + "/XlRecordFactory.cpp"
 STREAMS = ("workbook", "revisions")
 CLASS_LINE = re.compile(r"^class ([A-Za-z][A-Za-z0-9]*) (?:final )?: public ", re.M)
@@ -313,12 +316,35 @@ def generate_factory(numbers, records):
     return "\n".join(out)
 
 
+def read_names():
+    names = []
+    for number, line in data_lines(NAMES):
+        fields = line.split("\t")
+        if len(fields) != 2 or int(fields[0]) != len(names) or not re.match(r"^_?[A-Za-z][A-Za-z_]*$", fields[1]):
+            raise ValueError("%s:%d: code %d and a name expected" % (NAMES, number, len(names)))
+        names.append(fields[1])
+    return names
+
+
+def generate_names(names):
+    out = banner("Texts of the built-in defined names by code (XlNames.cpp).", [NAMES])
+    out.append("")
+    out.append("constexpr uint32_t kXlBuiltinNameCount = %d;" % len(names))
+    out.append("const char* const kXlBuiltinNames[kXlBuiltinNameCount] = {")
+    for name in names:
+        out.append("    %s," % c_string(name))
+    out.append("};")
+    out.append("")
+    return "\n".join(out)
+
+
 def outputs():
     slots = read_slots()
     records = read_records(slots)
     return {VISITOR: generate_visitor(slots), PLAIN: generate_plain(slots, records),
             FACTORY: generate_factory(read_numbers(slots), records),
-            TABLES: generate_tables(read_formats(), read_palette())}
+            TABLES: generate_tables(read_formats(), read_palette()),
+            NAME_TABLE: generate_names(read_names())}
 
 
 def main():

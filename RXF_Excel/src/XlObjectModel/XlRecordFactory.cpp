@@ -9,6 +9,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlColumns.h"
 #include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
 #include "RXF_Excel/src/XlObjectModel/XlFormulaRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlNames.h"
 #include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
 #include "RXF_Excel/src/XlObjectModel/XlPlainRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
@@ -25,8 +26,8 @@
 // XlAddIn XlAddMenu XlCf XlCondFmt XlCoordList XlCrn XlDCon XlDConBin XlDConName XlDConRef XlDV
 // XlDVal XlDelMenu XlDocRoute XlEdg XlExternCount XlExternName XlExternSheet XlFnGroupCount
 // XlFnGroupName XlHLink XlHLinkToolTip XlHdrFooterDrawing XlImData XlInterfaceEnd XlInterfaceHdr
-// XlLabelRanges XlList XlMms XlModify XlMsoDrawing XlMsoDrawingGroup XlMsoDrawingSelection XlName
-// XlNote XlObjBiff8 XlObjProj XlOleSize XlParamQry XlPub XlQsi XlRecipName XlRevisionAutoFmt
+// XlLabelRanges XlList XlMms XlModify XlMsoDrawing XlMsoDrawingGroup XlMsoDrawingSelection XlNote
+// XlObjBiff8 XlObjProj XlOleSize XlParamQry XlPub XlQsi XlRecipName XlRevisionAutoFmt
 // XlRevisionChangeCell XlRevisionConflict XlRevisionCopy XlRevisionDefineName XlRevisionDeleteShape
 // XlRevisionExclusive XlRevisionFileLock XlRevisionFormat XlRevisionHeader XlRevisionInfo
 // XlRevisionInsertDelete XlRevisionInsertDeleteBegin XlRevisionInsertDeleteEnd
@@ -70,6 +71,8 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlHdr(header);
     case 0x0015:
         return new XlFooter(header);
+    case 0x0018:
+        return new XlName(header);
     case 0x0019:
         return new XlWindowProtect(header);
     case 0x001A:
