@@ -5,6 +5,7 @@
 
 #include "RXF_officecommon/src/officeart/EshDrawing.h"
 #include "RXF_officecommon/src/officeart/EshErrors.h"
+#include "RXF_officecommon/src/officeart/EshLimits.h"
 #include "RXF_officecommon/src/officeart/EshParser/EshParserVisitor.h"
 #include "RXF_officecommon/src/officeart/EshStreamIo.h"
 #include "base/core/CsException.h"
@@ -120,6 +121,7 @@ void EshBinaryReader::Advance(const EshHeader& h) {
         m_current = static_cast<uint32_t>(next);
         EshIo::SeekTo(*m_stream, m_current);
     } else {
+        if (m_open.GetCount() + 1 >= EshLimits::MaxRecordDepth) Throw(EshError::StructuralError);
         m_open.Append(h);
         m_current = h.position + 8;
         if (m_current > m_end) Throw(CsError::OutOfRange);

@@ -9,6 +9,7 @@
 #include "RXF_officecommon/src/officeart/EshBinaryReader.h"
 #include "RXF_officecommon/src/officeart/EshDrawing.h"
 #include "RXF_officecommon/src/officeart/EshErrors.h"
+#include "RXF_officecommon/src/officeart/EshLimits.h"
 #include "RXF_officecommon/src/officeart/EshObjectFactory.h"
 #include "EshTestStream.h"
 #include "RXF_officecommon/src/officeart/EshStreamIo.h"
@@ -185,6 +186,22 @@ TEST(EshBinaryReader, ContainerChildrenAndChecks) {
         EshContainer c(0xF005);
         const int code = CodeOf([&] { r.ReadObject(c); });
         EXPECT_EQ(code, gap == 4 ? EshError::StructuralError : 0) << gap;
+    }
+}
+
+// Containers nested past the limit stop the search with a structural error
+// instead of a stack of open containers as deep as the input.
+TEST(EshBinaryReader, NestingLimit) {
+    for (uint32_t depth : {EshLimits::MaxRecordDepth - 1, EshLimits::MaxRecordDepth + 40}) {
+        Bytes bytes = Rec(0, 0xF008, Words({4, 5}));
+        for (uint32_t i = 0; i < depth; ++i) bytes = Rec(0x000F, 0xF003, bytes);
+        EshTestStream s(bytes);
+        EshBinaryReader reader;
+        reader.Attach(&*s);
+        EshDg dg;
+        const int code = CodeOf([&] { reader.ReadObject(dg); });
+        EXPECT_EQ(code, depth < EshLimits::MaxRecordDepth ? 0 : EshError::StructuralError) << depth;
+        if (!code) EXPECT_EQ(dg.lastShapeId, 5u);
     }
 }
 
