@@ -2,7 +2,8 @@
 // other programs) against an independent walk in Python (tools/officeart_walk.py,
 // olefile and struct): the same records, instances, versions, lengths and nesting.
 // The walk's output is committed beside the drawings it extracted (the record
-// reader's fuzz seeds) and run again here when the interpreter and olefile exist.
+// reader's fuzz seeds); both are made again here when the interpreter and olefile
+// exist.
 // Each drawing is then written back and compared byte for byte.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "RXF_officecommon/src/officeart/EshRecordWriterVisitor.h"
 #include "RXF_officecommon/src/officeart/EshRecords.h"
 #include "EshTestStream.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -110,7 +112,10 @@ TEST(EshPeerWalk, PythonWalkOfTheFixturesIsTheCommittedOne) {
     if (!std::filesystem::exists("/usr/bin/python3") ||
         std::system("/usr/bin/python3 -c 'import olefile' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no /usr/bin/python3 with olefile";
-    std::string command = "/usr/bin/python3 " + (kSource / "tools" / "officeart_walk.py").string();
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    std::string command = "/usr/bin/python3 " + (kSource / "tools" / "officeart_walk.py").string() + " --extract " +
+                          folder.path();
     for (const char* f : kFixtures) command += std::string(" ") + f;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -120,6 +125,15 @@ TEST(EshPeerWalk, PythonWalkOfTheFixturesIsTheCommittedOne) {
     while ((n = fread(block, 1, sizeof block, pipe)) > 0) output.append(block, n);
     ASSERT_EQ(pclose(pipe), 0);
     EXPECT_EQ(output, ReadText(kSource / "data" / "officeart" / "peer-trees.txt"));
+    // The drawings it saves are the committed seeds, byte for byte.
+    size_t seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(ReadBytes(entry.path()),
+                  ReadBytes(kSource / "fuzz" / "corpus" / "officeart_reader" / entry.path().filename()));
+        ++seeds;
+    }
+    EXPECT_EQ(seeds, ParseWalk(output).size());
 }
 
 // Writing a drawing back changes only what the record layouts normalise: property
