@@ -225,6 +225,24 @@ TEST(EshDelayedPicture, OffsetsAndRecordsThatAreNoPicture) {
     }
 }
 
+// A picture read with its entry (as Excel stores them) stays: the entry's stored
+// offset, 0 in such files, is no place to load from.
+TEST(EshOcServices, EntryHoldingItsPictureIsNotLoadedAgain) {
+    std::vector<uint8_t> delay(64, 0);
+    EshTestStream stream(delay);
+    DrawingFileReader reader;
+    EshBSE entry;
+    entry.SetRefCount(1);
+    entry.SetDelayOffset(0);
+    auto* held = new EshBitmapBlip();
+    entry.SetBlip(held);
+    EshOcBlipEntry adapter(entry);
+    EXPECT_EQ(adapter.GetDelayOffset(), -1);
+    reader.LoadDelayedBlip(&adapter, &*stream);
+    EXPECT_EQ(entry.GetBlip(), held);
+    EXPECT_EQ(entry.GetDelayOffset(), 0);  // the stored field is left as read
+}
+
 TEST(EshOcServices, StateRoundTripsAndForeignObjectsAreRefused) {
     std::vector<uint8_t> bytes = {0x0F, 0x00, 0x02, 0xF0, 16, 0, 0, 0,   // drawing container
                                   0x10, 0x00, 0x08, 0xF0, 8, 0, 0, 0, 3, 0, 0, 0, 7, 0, 0, 0};
