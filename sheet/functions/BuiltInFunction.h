@@ -55,8 +55,11 @@ public:
     // spec is the registry's shared shape; not owned.
     BuiltInFunctionExtImpl(FunctionCallback callback, const ArgumentSpec* spec) : m_callback(callback), m_spec(spec) {}
     bool IsSupported() const override { return true; }
+    // Fewer arguments than the shape needs (a function token of a damaged file)
+    // give #VALUE! without calling the body, which reads its required ones unchecked.
     OperandToken* Evaluate(OperandToken* const* argsBegin, OperandToken* const* argsEnd,
                            EvaluationContext& context) override {
+        if (argsEnd - argsBegin < MinArgs()) return new FormulaEvaluation::tErr(FormulaEvaluation::kErrValue);
         return m_callback(argsBegin, argsEnd, context);
     }
     int MaxArgs() const override { return SpecMaxArgs(*m_spec); }

@@ -343,6 +343,12 @@ TEST_F(Functions, DepreciationAndCashFlows) {
     EXPECT_EQ(ErrorOf(Run(kRate, {N(10), N(1.5), N(800)})), kErrNum);  // no root
 }
 
+TEST_F(Functions, TooFewArgumentsFromADamagedFileAreAValueError) {
+    for (int32_t fn : {kVlookup, kIndex, kChoose, kAddress, kReplace, kMid, kSmall})
+        EXPECT_EQ(ErrorOf(Run(fn, {N(1)})), kErrValue) << fn;
+    EXPECT_EQ(ErrorOf(Run(kNpv, {})), kErrValue);
+}
+
 TEST(RateSolver, GuessOfZeroStartsWithTheSlopeAtZero) {
     double rate = 0;
     EXPECT_TRUE(SolveRate(rate, RateEquation{10, -100, 800, 0, 0}));
