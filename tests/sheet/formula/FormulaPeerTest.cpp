@@ -18,7 +18,6 @@ const std::map<std::string, const char*> kReviewed = {
     {"=A9=\"\"", "an empty cell takes part as the number 0 in comparisons here, so it never equals the empty text"},
     {"=SUM(1:2)", "LibreOffice reads the boolean input cell written by openpyxl as a number and adds it"},
     {"=#N/A+1/0", "the left operand's error wins here; LibreOffice reports the right one"},
-    {"=SUM(Data!A1:B2)", "the aggregates of the worksheet functions do not walk areas on other sheets yet"},
 };
 
 const char* const kErrorTexts[] = {"#ERR", "#DIV/0!", "#NUM!", "#VALUE!", "#NAME?", "#REF!", "#N/A", "#NULL!"};
