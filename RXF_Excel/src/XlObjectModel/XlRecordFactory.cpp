@@ -7,6 +7,7 @@
 
 #include "RXF_Excel/src/XlObjectModel/XlCellRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlColumns.h"
+#include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
 #include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
 #include "RXF_Excel/src/XlObjectModel/XlFormulaRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlLinks.h"
@@ -24,20 +25,19 @@
 #include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
 
 // Not yet held by the model, made generic records until they are:
-// XlAddIn XlAddMenu XlCf XlCondFmt XlCoordList XlDCon XlDConBin XlDConName XlDConRef XlDV XlDVal
-// XlDelMenu XlDocRoute XlEdg XlFnGroupCount XlFnGroupName XlHLink XlHLinkToolTip XlHdrFooterDrawing
-// XlImData XlInterfaceEnd XlInterfaceHdr XlLabelRanges XlList XlMms XlModify XlMsoDrawing
-// XlMsoDrawingGroup XlMsoDrawingSelection XlNote XlObjBiff8 XlObjProj XlOleSize XlParamQry XlPub
-// XlQsi XlRecipName XlRevisionAutoFmt XlRevisionChangeCell XlRevisionConflict XlRevisionCopy
-// XlRevisionDefineName XlRevisionDeleteShape XlRevisionExclusive XlRevisionFileLock
-// XlRevisionFormat XlRevisionHeader XlRevisionInfo XlRevisionInsertDelete
-// XlRevisionInsertDeleteBegin XlRevisionInsertDeleteEnd XlRevisionInsertShape XlRevisionLogEntry
-// XlRevisionMove XlRevisionMoveBegin XlRevisionMoveEnd XlRevisionNote XlRevisionRenameSheet
-// XlRevisionSort XlRevisionTabId XlRevisionUserView XlRevisionVersionNumber XlScenMan XlScenProtect
-// XlScenario XlSound XlSub XlSxDB XlSxDBEx XlSxDI XlSxEx XlSxExt XlSxFDBType XlSxFilt XlSxFmla
-// XlSxFormat XlSxFormula XlSxIDStm XlSxIVd XlSxLi XlSxName XlSxPair XlSxRule XlSxSelect XlSxString
-// XlSxTbPg XlSxTbRgiItm XlSxTbl XlSxVd XlSxVdEx XlSxVi XlSxView XlSxVs XlTabIdConf XlTemplate XlTxo
-// XlUserBView XlUsersViewBegin XlUsersViewEnd
+// XlAddIn XlAddMenu XlCoordList XlDCon XlDConBin XlDConName XlDConRef XlDV XlDVal XlDelMenu
+// XlDocRoute XlEdg XlFnGroupCount XlFnGroupName XlHLink XlHLinkToolTip XlHdrFooterDrawing XlImData
+// XlInterfaceEnd XlInterfaceHdr XlLabelRanges XlList XlMms XlModify XlMsoDrawing XlMsoDrawingGroup
+// XlMsoDrawingSelection XlNote XlObjBiff8 XlObjProj XlOleSize XlParamQry XlPub XlQsi XlRecipName
+// XlRevisionAutoFmt XlRevisionChangeCell XlRevisionConflict XlRevisionCopy XlRevisionDefineName
+// XlRevisionDeleteShape XlRevisionExclusive XlRevisionFileLock XlRevisionFormat XlRevisionHeader
+// XlRevisionInfo XlRevisionInsertDelete XlRevisionInsertDeleteBegin XlRevisionInsertDeleteEnd
+// XlRevisionInsertShape XlRevisionLogEntry XlRevisionMove XlRevisionMoveBegin XlRevisionMoveEnd
+// XlRevisionNote XlRevisionRenameSheet XlRevisionSort XlRevisionTabId XlRevisionUserView
+// XlRevisionVersionNumber XlScenMan XlScenProtect XlScenario XlSound XlSub XlSxDB XlSxDBEx XlSxDI
+// XlSxEx XlSxExt XlSxFDBType XlSxFilt XlSxFmla XlSxFormat XlSxFormula XlSxIDStm XlSxIVd XlSxLi
+// XlSxName XlSxPair XlSxRule XlSxSelect XlSxString XlSxTbPg XlSxTbRgiItm XlSxTbl XlSxVd XlSxVdEx
+// XlSxVi XlSxView XlSxVs XlTabIdConf XlTemplate XlTxo XlUserBView XlUsersViewBegin XlUsersViewEnd
 
 XlRecord* createRecordForHeader(const XlHeader& header) {
     switch (header.recordNumber) {
@@ -213,6 +213,10 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlSupBook(header);
     case 0x01AF:
         return new XlProt4Rev(header);
+    case 0x01B0:
+        return new XlCondFmt(header);
+    case 0x01B1:
+        return new XlCf(header);
     case 0x01B7:
         return new XlRefreshAll(header);
     case 0x01BA:
