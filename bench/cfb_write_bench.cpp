@@ -1,5 +1,6 @@
 // Writing 100 MiB of streams into a new compound file through the compound-file
-// library, against writing the same bytes to a plain file in the same pieces (the floor).
+// library, against writing the same bytes to a plain file in the same pieces (the
+// floor), and rewriting the small streams of an existing file in place.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -125,6 +126,72 @@ void BM_CfbWriteSmallStreams(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(kSmallStreams) * kSmallSize * state.iterations());
 }
 BENCHMARK(BM_CfbWriteSmallStreams)->Arg(6400)->Arg(25600)->Unit(benchmark::kMillisecond);
+
+// Rewrites every small stream of an existing file in place: each one leaves the
+// mini stream when opened for writing and goes back into the mini sectors it freed.
+void BM_CfbRewriteSmallStreams(benchmark::State& state) {
+    const std::vector<uint8_t>& data = Data();
+    const int count = int(state.range(0));
+    TargetPath("cfb_rewrite_source.cfb");  // installs the file operations
+    const lmstring source = FileOps_TemporaryFileNamed(lmstring("cfb_rewrite_source.cfb"));
+    const lmstring target = FileOps_TemporaryFileNamed(lmstring("cfb_rewrite_bench.cfb"));
+    {
+        NewFile f(state);
+        SsrwStorage* storage = nullptr;
+        for (int s = 0; s < count && f.root; ++s) {
+            if (s % 256 == 0) {
+                if (storage) SsrwCloseStorage(&storage);
+                std::wstring dir = L"Dir" + std::to_wstring(s / 256);
+                if (SsrwCreateStorage(f.root, dir.c_str(), &storage)) state.SkipWithError("create failed");
+            }
+            std::wstring name = L"S" + std::to_wstring(s);
+            uint32_t n = kSmallSize;
+            if (SsrwPutStream(storage, name.c_str(), data.data(), &n)) state.SkipWithError("put failed");
+        }
+        if (storage) SsrwCloseStorage(&storage);
+        f.Close(state);
+        FileOps_DeleteFile(source);
+        if (!FileOps_MoveFile(FileOps_TemporaryFileNamed(lmstring("cfb_write_bench.cfb")), source))
+            state.SkipWithError("cannot keep the source file");
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        FileOps_DeleteFile(target);
+        if (!FileOps_CopyFile(source, target)) state.SkipWithError("cannot copy the source file");
+        state.ResumeTiming();
+        void* handle = FileOps_fopen(FileOps_PathToUtf8(target).c_str(), "r+b");
+        SsrwFile* file = nullptr;
+        SsrwStorage* root = nullptr;
+        if (!handle || SsrwOpenFile(handle, SSRW_READWRITE, &file) || SsrwGetRootStorage(file, &root)) {
+            state.SkipWithError("cannot open the compound file");
+            break;
+        }
+        SsrwStorage* storage = nullptr;
+        for (int s = 0; s < count; ++s) {
+            if (s % 256 == 0) {
+                if (storage) SsrwCloseStorage(&storage);
+                std::wstring dir = L"Dir" + std::to_wstring(s / 256);
+                if (SsrwOpenStorage(root, dir.c_str(), &storage)) {
+                    state.SkipWithError("open failed");
+                    break;
+                }
+            }
+            std::wstring name = L"S" + std::to_wstring(s);
+            SsrwStream* stream = nullptr;
+            uint32_t n = kSmallSize;
+            if (SsrwOpenStream(storage, name.c_str(), &stream) ||
+                SsrwStreamWrite(stream, data.data() + (s % 300) * 11, &n) || SsrwCloseStream(&stream)) {
+                state.SkipWithError("rewrite failed");
+                break;
+            }
+        }
+        if (storage) SsrwCloseStorage(&storage);
+        if (SsrwCloseFile(&file)) state.SkipWithError("close failed");
+        FileOps_fclose(handle);
+    }
+    state.SetBytesProcessed(int64_t(count) * kSmallSize * state.iterations());
+}
+BENCHMARK(BM_CfbRewriteSmallStreams)->Arg(640)->Arg(2560)->Unit(benchmark::kMillisecond);
 
 // The floor: the same 100 MiB written to a plain file in 64 KiB pieces.
 void BM_PlainFileWrite(benchmark::State& state) {

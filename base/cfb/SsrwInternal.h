@@ -163,6 +163,10 @@ struct SsrwFile {
     int64_t cachedSector = -1;
     SsrwResult lastError = 0;
     uint32_t miniLast = ssrw::kNoStream;
+    // The mini stream's regular sectors in order, once a write has needed them;
+    // only new mini sectors change that chain, by adding a sector at its end.
+    std::vector<uint32_t> miniChain;
+    bool miniChainKnown = false;
     int mode = 0;
     bool dirty = false;
     uint32_t S = 512;

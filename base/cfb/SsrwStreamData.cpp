@@ -28,8 +28,14 @@ SsrwResult BuildList(SsrwStream* st) {
     uint64_t unit = small ? f->s : f->S;
     uint64_t L = (info->size + unit - 1) / unit;
     if (L > uint64_t(table.n)) return SSRW_INVALID;
-    SsrwResult r = table.ChainToList(f->dir[st->entry].startSector, int64_t(L), &info->sectors);
-    if (r) return r;
+    SsrwResult r = SSRW_OK;
+    if (st->entry == 0 && !small && f->miniChainKnown && f->miniChain.size() >= L) {
+        // The mini stream, opened again for each small stream that leaves it:
+        // its chain is already known.
+        info->sectors.assign(f->miniChain.begin(), f->miniChain.begin() + ptrdiff_t(L));
+    } else if ((r = table.ChainToList(f->dir[st->entry].startSector, int64_t(L), &info->sectors))) {
+        return r;
+    }
     info->listBuilt = true;
     info->listIsMini = small;
     return SSRW_OK;
@@ -429,15 +435,17 @@ SsrwResult SsrwFile::PlaceMiniSector(uint32_t* out, uint64_t* fileOffset) {
         if (uint64_t(m) * s / S == capacity / S - 1 && miniLast != kFreeSect) {
             sector = miniLast;
         } else {
-            std::vector<uint32_t> chain;
-            r = fat.ChainToList(root->startSector, -1, &chain);
+            if (!miniChainKnown) {
+                r = fat.ChainToList(root->startSector, -1, &miniChain);
+                miniChainKnown = r == SSRW_OK;
+            }
             uint64_t k = uint64_t(m) * s / S;
-            if (r == SSRW_OK && k >= chain.size()) r = SSRW_DAMAGED;
+            if (r == SSRW_OK && k >= miniChain.size()) r = SSRW_DAMAGED;
             if (r) {
                 miniFat.FreeSet({m});
                 return r;
             }
-            sector = chain[size_t(k)];
+            sector = miniChain[size_t(k)];
         }
         if (fromEnd) root->size = std::max<uint64_t>(root->size, (uint64_t(m) + 1) * s);
     } else {
@@ -455,6 +463,7 @@ SsrwResult SsrwFile::PlaceMiniSector(uint32_t* out, uint64_t* fileOffset) {
         }
         fat.End(sector);
         miniLast = sector;
+        if (miniChainKnown) miniChain.push_back(sector);
         root->size = std::max<uint64_t>(root->size, uint64_t(m) / per * S + s);
         if (root->info && root->info->listBuilt) root->info->sectors.push_back(sector);
     }

@@ -42,4 +42,41 @@ TEST(CfbMiniStream, GrownSmallStreamTakesFreedMiniSectorsThenTheEnd) {
     EXPECT_EQ(back, tree);
 }
 
+// Every small stream of a file rewritten in place, each leaving the mini stream
+// and going back into the sectors it freed, spread over many mini-stream sectors.
+TEST(CfbMiniStream, SmallStreamsRewrittenInPlaceReadBackWhole) {
+    Tree tree;
+    tree["Dir/"];
+    for (int i = 0; i < 40; ++i) tree["Dir/S" + std::to_string(i)] = Pattern(1000 + 37 * i, uint32_t(i));
+    std::string path = TempPath("mini_rewrite.cfb");
+    ASSERT_EQ(WriteTree(path, tree), 0);
+
+    void* h = FileOps_fopen(path.c_str(), "r+b");
+    ASSERT_NE(h, nullptr);
+    SsrwFile* file = nullptr;
+    SsrwStorage* root = nullptr;
+    SsrwStorage* dir = nullptr;
+    ASSERT_EQ(SsrwOpenFile(h, SSRW_READWRITE, &file), 0);
+    ASSERT_EQ(SsrwGetRootStorage(file, &root), 0);
+    ASSERT_EQ(SsrwOpenStorage(root, L"Dir", &dir), 0);
+    // Backwards, so that freed mini sectors lie before and after the ones in use.
+    for (int i = 39; i >= 0; --i) {
+        std::string name = "S" + std::to_string(i);
+        std::vector<uint8_t>& bytes = tree["Dir/" + name];
+        bytes = Pattern(bytes.size() - 5 * (i % 3), uint32_t(100 + i));
+        SsrwStream* s = nullptr;
+        ASSERT_EQ(SsrwOpenStream(dir, W(name).c_str(), &s), 0);
+        uint32_t n = uint32_t(bytes.size());
+        ASSERT_EQ(SsrwStreamWrite(s, bytes.data(), &n), 0);
+        ASSERT_EQ(SsrwCloseStream(&s), 0);
+    }
+    ASSERT_EQ(SsrwCloseStorage(&dir), 0);
+    ASSERT_EQ(SsrwCloseFile(&file), 0);
+    FileOps_fclose(h);
+
+    Tree back;
+    ASSERT_EQ(ReadTree(path, &back), 0);
+    EXPECT_EQ(back, tree);
+}
+
 }  // namespace
