@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "RXF_Excel/src/XlObjectModel/XlPlainRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlProtection.h"
 #include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
 #include "base/cfb/SsrwDecrypt.h"
 #include "base/cfb/SsrwLib.h"
@@ -47,6 +48,24 @@ constexpr uint16_t Country = 0x008C;
 constexpr uint16_t Sst = 0x00FC;
 constexpr uint16_t ExtSst = 0x00FF;
 constexpr uint16_t Continue = 0x003C;
+constexpr uint16_t Precision = 0x000E;
+constexpr uint16_t Protect = 0x0012;
+constexpr uint16_t WinProtect = 0x0019;
+constexpr uint16_t Prot4Rev = 0x01AF;
+constexpr uint16_t Password = 0x0013;
+constexpr uint16_t Prot4RevPass = 0x01BC;
+constexpr uint16_t FileSharing = 0x005B;
+constexpr uint16_t WriteAccess = 0x005C;
+constexpr uint16_t WriteProtect = 0x0086;
+constexpr uint16_t HideObj = 0x008D;
+constexpr uint16_t ObProj = 0x00D3;
+constexpr uint16_t BookBool = 0x00DA;
+constexpr uint16_t RrTabId = 0x013D;
+constexpr uint16_t UsesElfs = 0x0160;
+constexpr uint16_t RefreshAll = 0x01B7;
+constexpr uint16_t RecalcId = 0x01C1;
+constexpr uint16_t CodeName = 0x01BA;
+constexpr uint16_t Excel9File = 0x01C0;
 }  // namespace Rec
 
 // The legacy methods count each UTF-16 unit as one byte: its low byte, or its
@@ -72,6 +91,8 @@ void XlBinaryReader::ResetWorkbookState() {
     m_positions = XlGlobalsPositions();
     m_documentInfo.Reset();
     m_documentProperties.Reset();
+    m_documentProtection.Reset();
+    m_fileProtection.Reset();
     m_globalsVersion = 9;
 }
 
@@ -230,10 +251,87 @@ int32_t XlBinaryReader::ScanWorkbookGlobals(const std::u16string& password) {
                 break;
             }
             case Rec::Sst: ReadSharedStrings(header); break;
+            case Rec::Precision:
+                m_documentProperties.fullPrecision = ReadNow<XlPrecision>(header)->GetFullPrecision();
+                break;
+            case Rec::Protect:
+                m_documentProtection.structureProtected = ReadNow<XlProtect>(header)->GetProtected();
+                break;
+            case Rec::WinProtect:
+                m_documentProtection.windowsProtected = ReadNow<XlWindowProtect>(header)->GetWindowsProtected();
+                break;
+            case Rec::Prot4Rev:
+                m_documentProtection.revisionsProtected = ReadNow<XlProt4Rev>(header)->GetRevisionsProtected();
+                break;
+            case Rec::Password: m_documentProtection.verifier = ReadNow<XlPassword>(header)->GetVerifier(); break;
+            case Rec::Prot4RevPass:
+                m_documentProtection.revisionsVerifier = ReadNow<XlProt4RevPass>(header)->GetVerifier();
+                break;
+            case Rec::FileSharing: {
+                XlFileSharing record(header);
+                m_parser->SkipHeader();
+                record.Accept(*m_parser);
+                m_fileProtection.readOnlyRecommended = record.readOnlyRecommended;
+                m_fileProtection.verifier = record.verifier;
+                if (record.UserName()) m_fileProtection.reservingUser = record.UserName()->Text();
+                break;
+            }
+            case Rec::WriteAccess: {
+                XlWriteAccess record(header);
+                m_parser->SkipHeader();
+                record.Accept(*m_parser);
+                if (record.UserName()) m_fileProtection.lastUser = record.UserName()->Text();
+                break;
+            }
+            case Rec::WriteProtect: m_fileProtection.writeProtected = true; break;
+            case Rec::HideObj:
+                m_documentProperties.displayMode = ReadNow<XlHideObj>(header)->GetDisplayMode();
+                break;
+            case Rec::ObProj: m_documentProperties.hasVbaProject = true; break;
+            case Rec::BookBool: {
+                XlBookBool record(header);
+                m_parser->SkipHeader();
+                record.Accept(*m_parser);
+                m_documentProperties.noSaveExternalValues = record.GetNoSaveExternalValues();
+                m_documentProperties.hasEnvelope = record.GetHasEnvelope();
+                m_documentProperties.envelopeVisible = record.GetEnvelopeVisible();
+                break;
+            }
+            case Rec::RrTabId: {
+                XlTabId record(header);
+                m_parser->SkipHeader();
+                record.Accept(*m_parser);
+                const uint16_t n = record.Count();
+                uint16_t* ids = new uint16_t[n ? n : 1];
+                std::copy(record.Ids(), record.Ids() + n, ids);
+                m_documentProperties.SetSheetIds(ids, n);
+                break;
+            }
+            case Rec::UsesElfs: m_documentProperties.usesElfs = ReadNow<XlUsesElfs>(header)->GetUsesElfs(); break;
+            case Rec::RefreshAll:
+                m_documentProperties.refreshAll = ReadNow<XlRefreshAll>(header)->GetRefreshAll();
+                break;
+            case Rec::RecalcId: m_documentProperties.engineId = ReadNow<XlRecalcID>(header)->GetEngineId(); break;
+            case Rec::CodeName: {
+                XlCodeName record(header);
+                m_parser->SkipHeader();
+                record.Accept(*m_parser);
+                if (record.Name()) m_documentProperties.codeName = record.Name()->Text();
+                break;
+            }
+            case Rec::Excel9File: m_documentProperties.excel9 = true; break;
             default: break;
         }
         m_parser->SkipToNextKind(header);
     }
+}
+
+template <class R>
+std::unique_ptr<R> XlBinaryReader::ReadNow(const XlHeader& header) {
+    auto record = std::make_unique<R>(header);
+    m_parser->SkipHeader();
+    record->Accept(*m_parser);
+    return record;
 }
 
 void XlBinaryReader::ReadSharedStrings(XlHeader& header) {
@@ -276,13 +374,13 @@ void XlBinaryReader::CreateXorArray(const std::u16string& password, uint8_t out[
 
 int32_t XlBinaryReader::CheckPassword(const XlHeader& header, const std::u16string& password) {
     if (password.empty()) return kNoPassword;
-    XlFilePassFields fields;
+    XlFilePass fields(header);
     m_parser->SkipHeader();
-    m_parser->VisitFilePass(fields, header);
+    fields.Accept(*m_parser);
     if (fields.encryptionType == 1) {
         // RC4 hashes the password's UTF-16 units as they are.
         const size_t n = std::min(password.size(), kMaxPasswordLength);
-        if (fields.verifierHashSize == 20) {
+        if (fields.hashLength == 20) {
             uint8_t key[kRc4KeyMaterialSize];
             const int rc = VerifyRc4CryptoApiPassword(fields.salt, fields.encryptedVerifier,
                                                       fields.encryptedVerifierHash, password.data(), n, key);
@@ -298,8 +396,8 @@ int32_t XlBinaryReader::CheckPassword(const XlHeader& header, const std::u16stri
         return rc == 0 ? 0 : kWrongPassword;
     }
     if (fields.encryptionType == 0) {
-        if (CreateXorVerifier(password) != fields.verifier) return kWrongPassword;
-        if (CreateXorKey(password) != fields.key) return kWrongPassword;
+        if (CreateXorVerifier(password) != fields.xorVerifier) return kWrongPassword;
+        if (CreateXorKey(password) != fields.xorKey) return kWrongPassword;
         uint8_t array[16];
         CreateXorArray(password, array);
         m_stream->SetDecryptionKey(array, SsrwDecryptState::kXorRotate, 0);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "RXF_Excel/src/XlObjectModel/XlProtection.h"
 #include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookGlobals.h"
 #include "base/core/ChVector.h"
@@ -16,7 +17,6 @@
 class SsrwOORootStorage;
 class XlParserVisitor;
 class XlWorkbookStream;
-struct XlFilePassFields;
 
 // Codes the reader throws besides those of the record model and the stream.
 namespace XlReaderError {
@@ -75,6 +75,8 @@ public:
     const XlGlobalsPositions& Positions() const { return m_positions; }
     const XlDocumentProperties& DocumentProperties() const { return m_documentProperties; }
     const XlDocumentInfo& DocumentInfo() const { return m_documentInfo; }
+    const XlDocumentProtection& DocumentProtection() const { return m_documentProtection; }
+    const XlFileProtection& FileProtection() const { return m_fileProtection; }
     uint8_t GlobalsVersion() const { return m_globalsVersion; }
     XlParserVisitor* Parser() const { return m_parser.get(); }
     XlWorkbookStream* Stream() const { return m_stream.get(); }
@@ -95,6 +97,9 @@ private:
     int32_t CheckPassword(const XlHeader& header, const std::u16string& password);
     void CopyHistory(const class XlBof& bof);
     void ReadSharedStrings(XlHeader& header);
+    // Reads the record the header stands for, whose header the stream stands on.
+    template <class R>
+    std::unique_ptr<R> ReadNow(const XlHeader& header);
     void ResetWorkbookState();
 
     void* m_file = nullptr;
@@ -106,5 +111,7 @@ private:
     XlGlobalsPositions m_positions;
     XlDocumentInfo m_documentInfo;
     XlDocumentProperties m_documentProperties;
+    XlDocumentProtection m_documentProtection;
+    XlFileProtection m_fileProtection;
     uint8_t m_globalsVersion = 9;
 };

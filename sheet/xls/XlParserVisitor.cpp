@@ -220,42 +220,6 @@ void XlParserVisitor::Visit(XlEof& object) {
     EndRecord(object);
 }
 
-void XlParserVisitor::VisitFilePass(XlFilePassFields& fields, const XlHeader& header) {
-    BeginRecord();
-    fields = XlFilePassFields();
-    fields.encryptionType = m_stream->ReadUInt16();
-    if (fields.encryptionType == 0) {
-        fields.key = m_stream->ReadUInt16();
-        fields.verifier = m_stream->ReadUInt16();
-    } else if (fields.encryptionType == 1) {
-        fields.majorVersion = m_stream->ReadUInt16();
-        if (fields.majorVersion == 1) {
-            fields.minorVersion = m_stream->ReadUInt16();
-            ReadBytes(fields.salt, 16);
-            ReadBytes(fields.encryptedVerifier, 16);
-            ReadBytes(fields.encryptedVerifierHash, 16);
-            fields.verifierHashSize = 16;
-        } else if (fields.majorVersion >= 2 && fields.majorVersion <= 4) {
-            fields.minorVersion = m_stream->ReadUInt16();
-            m_stream->ReadUInt32();  // flags
-            const uint32_t headerSize = m_stream->ReadUInt32();
-            if (headerSize > Left()) throw CsException(XlError::MalformedRecord);
-            Skip(headerSize);
-            m_stream->ReadUInt32();  // salt size: always 16 here
-            ReadBytes(fields.salt, 16);
-            ReadBytes(fields.encryptedVerifier, 16);
-            const uint32_t hashSize = m_stream->ReadUInt32();
-            // A hash that does not fit what the record keeps is refused, never read past.
-            if (hashSize > XlFilePassFields::kMaxVerifierHash) throw CsException(XlError::MalformedRecord);
-            ReadBytes(fields.encryptedVerifierHash, hashSize);
-            fields.verifierHashSize = hashSize;
-        }
-    }
-    m_stream->Seek(int32_t(m_payloadStart + header.length), 0);
-    ClearScratch();
-    m_payloadStart = -1;
-}
-
 void XlParserVisitor::Visit(XlCodePage& object) {
     BeginRecord();
     object.SetCodePage(m_stream->ReadUInt16());

@@ -12,23 +12,6 @@
 class SsrwOOStream;
 class XlString;
 
-// The FilePass payload as the password check uses it. The record is read here
-// until the record model carries a class of its own for it.
-struct XlFilePassFields {
-    static constexpr uint16_t kRecordNumber = 0x002F;
-    static constexpr uint32_t kMaxVerifierHash = 22;
-
-    uint16_t encryptionType = 0;  // 0 XOR obfuscation, 1 RC4
-    uint16_t key = 0;             // XOR obfuscation
-    uint16_t verifier = 0;        // XOR obfuscation
-    uint16_t majorVersion = 0;    // RC4: 1 plain, 2 or 3 through the cryptographic API
-    uint16_t minorVersion = 0;
-    uint8_t salt[16] = {};
-    uint8_t encryptedVerifier[16] = {};
-    uint8_t encryptedVerifierHash[kMaxVerifierHash] = {};
-    uint32_t verifierHashSize = 0;  // 0 when the record carries no RC4 header
-};
-
 class XlParserVisitor : public XlEmptyDataModelVisitor {
 public:
     static constexpr uint16_t kFrtWrapper = 0x0851;
@@ -78,8 +61,6 @@ public:
     // Bytes left in the current payload, never negative.
     uint32_t Left() const;
 
-    void VisitFilePass(XlFilePassFields& fields, const XlHeader& header);
-
     void Visit(Xl1904& object) override;
     void Visit(XlCodePage& object) override;
     void Visit(XlContinue& object) override;
@@ -96,10 +77,45 @@ public:
     void Visit(XlSst& object) override;
     void Visit(XlWindow1& object) override;
     void Visit(XlXf& object) override;
+    void Visit(XlFilePass& object) override;
 
-private:
+    // Protection, write reservation and sharing.
+    void Visit(XlProtect& object) override;
+    void Visit(XlWindowProtect& object) override;
+    void Visit(XlObjProtect& object) override;
+    void Visit(XlProt4Rev& object) override;
+    void Visit(XlPassword& object) override;
+    void Visit(XlProt4RevPass& object) override;
+    void Visit(XlWriteProt& object) override;
+    void Visit(XlFileSharing& object) override;
+    void Visit(XlFileSharing2& object) override;
+    void Visit(XlWriteAccess& object) override;
+
+    // Calculation and workbook options.
+    void Visit(XlPrecision& object) override;
+    void Visit(XlIteration& object) override;
+    void Visit(XlBackup& object) override;
+    void Visit(XlSaveRecalc& object) override;
+    void Visit(XlUsesElfs& object) override;
+    void Visit(XlDsf& object) override;
+    void Visit(XlRefreshAll& object) override;
+    void Visit(XlCalcCount& object) override;
+    void Visit(XlCalcMode& object) override;
+    void Visit(XlRefMode& object) override;
+    void Visit(XlHideObj& object) override;
+    void Visit(XlExcel9& object) override;
+    void Visit(XlDelta& object) override;
+    void Visit(XlUnCalced& object) override;
+    void Visit(XlRecalcID& object) override;
+    void Visit(XlBookBool& object) override;
+    void Visit(XlTabId& object) override;
+    void Visit(XlCodeName& object) override;
+
     void Skip(uint32_t n);
     void ReadBytes(uint8_t* into, uint32_t n);
+
+private:
+    void ReadFileSharing(class XlFileSharingBase& object);
     void ClearScratch();
 
     XlStringReader m_strings;

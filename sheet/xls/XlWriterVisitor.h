@@ -56,8 +56,42 @@ public:
     void Visit(XlSst& object) override;
     void Visit(XlWindow1& object) override;
     void Visit(XlXf& object) override;
+    void Visit(XlFilePass& object) override;
+
+    // Protection, write reservation and sharing.
+    void Visit(XlProtect& object) override;
+    void Visit(XlWindowProtect& object) override;
+    void Visit(XlObjProtect& object) override;
+    void Visit(XlProt4Rev& object) override;
+    void Visit(XlPassword& object) override;
+    void Visit(XlProt4RevPass& object) override;
+    void Visit(XlWriteProt& object) override;
+    void Visit(XlFileSharing& object) override;
+    void Visit(XlFileSharing2& object) override;
+    void Visit(XlWriteAccess& object) override;
+
+    // Calculation and workbook options.
+    void Visit(XlPrecision& object) override;
+    void Visit(XlIteration& object) override;
+    void Visit(XlBackup& object) override;
+    void Visit(XlSaveRecalc& object) override;
+    void Visit(XlUsesElfs& object) override;
+    void Visit(XlDsf& object) override;
+    void Visit(XlRefreshAll& object) override;
+    void Visit(XlCalcCount& object) override;
+    void Visit(XlCalcMode& object) override;
+    void Visit(XlRefMode& object) override;
+    void Visit(XlHideObj& object) override;
+    void Visit(XlExcel9& object) override;
+    void Visit(XlDelta& object) override;
+    void Visit(XlUnCalced& object) override;
+    void Visit(XlRecalcID& object) override;
+    void Visit(XlBookBool& object) override;
+    void Visit(XlTabId& object) override;
+    void Visit(XlCodeName& object) override;
 
 private:
+    void WriteFileSharing(const class XlFileSharingBase& object);
     void WriteBytes(const uint8_t* data, uint32_t n);
 
     SsrwOOStream* m_stream;

@@ -12,6 +12,8 @@
 
 #include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
 #include "RXF_Excel/src/XlObjectModel/XlPlainRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlProtection.h"
+#include "RXF_Excel/src/XlObjectModel/XlRecordFactory.h"
 #include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
 #include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookGlobals.h"
@@ -96,26 +98,8 @@ inline std::vector<uint8_t> ReadCompoundStream(const std::string& path, const ch
     return out;
 }
 
-// The record classes the parser visitor reads; anything else is kept whole.
-inline XlRecord* MakeRecord(const XlHeader& h) {
-    switch (h.recordNumber) {
-        case 0x0809: return new XlBof(h);
-        case 0x000A: return new XlEof(h);
-        case 0x0022: return new Xl1904(h);
-        case 0x0042: return new XlCodePage(h);
-        case 0x008C: return new XlCountry(h);
-        case 0x0085: return new XlBoundSheet(h);
-        case 0x0031: return new XlFont(h);
-        case 0x041E: return new XlFormat(h);
-        case 0x00E0: return new XlXf(h);
-        case 0x0293: return new XlStyle(h);
-        case 0x0092: return new XlPalette(h);
-        case 0x00FC: return new XlSst(h);
-        case 0x00FF: return new XlExtSst(h);
-        case 0x003D: return new XlWindow1(h);
-        default: return new XlGenericRecord(h);
-    }
-}
+// The record object the model's factory makes for a header.
+inline XlRecord* MakeRecord(const XlHeader& h) { return createRecordForHeader(h); }
 
 struct WalkedRecord {
     uint16_t number = 0;
@@ -131,9 +115,14 @@ inline std::vector<WalkedRecord> WalkRecords(XlBinaryReader& reader) {
     XlWorkbookStream* stream = reader.Stream();
     stream->Seek(0, 0);
     uint8_t version = XlVersion::Biff8;
+    bool first = true;
     while (stream->Remaining() >= 4) {
         XlHeader h;
-        parser->ReadHeader(h, version);
+        // Records whose payload visit is still to come leave the stream inside
+        // them: the next header is found from the record end.
+        if (first) parser->ReadHeader(h, version);
+        else parser->SkipRecordAndReadHeader(h, version);
+        first = false;
         WalkedRecord w;
         w.number = h.recordNumber;
         w.length = h.length;
@@ -147,6 +136,7 @@ inline std::vector<WalkedRecord> WalkRecords(XlBinaryReader& reader) {
         record->Accept(*parser);
         if (h.recordNumber == 0x0809) version = record->Version();
         out.push_back(std::move(w));
+        if (parser->RecordEnd() > int64_t(stream->Tell() + stream->Remaining())) break;
     }
     return out;
 }

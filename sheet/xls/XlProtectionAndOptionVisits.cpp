@@ -1,0 +1,324 @@
+// Payloads of the encryption header, the protection, write-reservation and
+// sharing records, and the calculation and workbook option records, read by the
+// parser visitor and written by the writer visitor.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "RXF_Excel/src/XlObjectModel/XlPlainRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlProtection.h"
+#include "RXF_Excel/src/XlObjectModel/XlString.h"
+#include "RXF_Excel/src/XlObjectModel/XlWorkbookGlobals.h"
+#include "base/cfb/SsrwOO.h"
+#include "base/core/CsException.h"
+#include "sheet/xls/XlParserVisitor.h"
+#include "sheet/xls/XlWriterVisitor.h"
+
+namespace {
+
+// Records of one 16-bit word of which bit 0 is held.
+template <class R>
+void ReadFlag(XlParserVisitor& v, R& record, void (R::*set)(bool)) {
+    v.BeginRecord();
+    (record.*set)((v.Stream()->ReadInt16() & 1) != 0);
+    v.EndRecord(record);
+}
+
+template <class R>
+void WriteFlag(XlWriterVisitor& w, R& record, bool value) {
+    w.BeginRecord(record);
+    w.Stream()->WriteUInt16(value ? 1 : 0);
+    w.EndRecord();
+}
+
+template <class R>
+void WriteWord(XlWriterVisitor& w, R& record, uint16_t value) {
+    w.BeginRecord(record);
+    w.Stream()->WriteUInt16(value);
+    w.EndRecord();
+}
+
+template <class R>
+void WriteEmpty(XlWriterVisitor& w, R& record) {
+    w.BeginRecord(record.RecordNumber(), 0);
+    w.EndRecord();
+}
+
+template <class R>
+void ReadNothing(XlParserVisitor& v, R& record) {
+    v.BeginRecord();
+    v.EndRecord(record);
+}
+
+// WriteAccess names of 113 characters or more are 8-bit names padded with spaces.
+constexpr uint16_t kWriteAccessPaddedCount = 113;
+constexpr uint32_t kWriteAccessPaddedBytes = 112;
+constexpr uint32_t kMaxVerifierHash = 22;
+
+}  // namespace
+
+// --- the encryption header ----------------------------------------------------------
+
+void XlParserVisitor::Visit(XlFilePass& object) {
+    BeginRecord();
+    object.encryptionType = m_stream->ReadUInt16();
+    object.hashLength = 0;
+    if (object.encryptionType == 0) {
+        object.xorKey = m_stream->ReadUInt16();
+        object.xorVerifier = m_stream->ReadUInt16();
+    } else if (object.encryptionType == 1) {
+        const uint16_t major = m_stream->ReadUInt16();
+        if (major == 1) {
+            m_stream->ReadUInt16();  // minor version
+            ReadBytes(object.salt, 16);
+            ReadBytes(object.encryptedVerifier, 16);
+            ReadBytes(object.encryptedVerifierHash, 16);
+            object.hashLength = 16;
+        } else if (major >= 2 && major <= 4) {
+            // RC4 through the cryptographic API; version 4 is as valid as 2 and 3.
+            m_stream->ReadUInt16();  // minor version
+            m_stream->ReadUInt32();  // flags
+            const uint32_t headerSize = m_stream->ReadUInt32();
+            if (headerSize > Left()) throw CsException(XlError::MalformedRecord);
+            Skip(headerSize);
+            m_stream->ReadUInt32();  // salt size: 16 for RC4
+            ReadBytes(object.salt, 16);
+            ReadBytes(object.encryptedVerifier, 16);
+            const uint32_t hashSize = m_stream->ReadUInt32();
+            // A hash the record cannot keep is refused, never read past its area.
+            if (hashSize > kMaxVerifierHash || hashSize > sizeof object.encryptedVerifierHash)
+                throw CsException(XlError::MalformedRecord);
+            ReadBytes(object.encryptedVerifierHash, hashSize);
+            object.hashLength = hashSize;
+        }
+    }
+    EndRecord(object);
+}
+
+void XlWriterVisitor::Visit(XlFilePass& object) {
+    BeginRecord(object.RecordNumber(), 6);
+    m_stream->WriteUInt16(object.encryptionType);
+    m_stream->WriteUInt16(object.xorKey);
+    m_stream->WriteUInt16(object.xorVerifier);
+    EndRecord();
+}
+
+// --- protection flags and verifiers ---------------------------------------------------
+
+void XlParserVisitor::Visit(XlProtect& o) { ReadFlag(*this, o, &XlProtect::SetProtected); }
+void XlParserVisitor::Visit(XlWindowProtect& o) { ReadFlag(*this, o, &XlWindowProtect::SetWindowsProtected); }
+void XlParserVisitor::Visit(XlObjProtect& o) { ReadFlag(*this, o, &XlObjProtect::SetObjectsProtected); }
+void XlParserVisitor::Visit(XlProt4Rev& o) { ReadFlag(*this, o, &XlProt4Rev::SetRevisionsProtected); }
+
+void XlParserVisitor::Visit(XlPassword& o) {
+    BeginRecord();
+    o.SetVerifier(uint16_t(m_stream->ReadInt16()));
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlProt4RevPass& o) {
+    BeginRecord();
+    o.SetVerifier(uint16_t(m_stream->ReadInt16()));
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlWriteProt& o) { ReadNothing(*this, o); }
+
+void XlWriterVisitor::Visit(XlProtect& o) { WriteFlag(*this, o, o.GetProtected()); }
+void XlWriterVisitor::Visit(XlWindowProtect& o) { WriteFlag(*this, o, o.GetWindowsProtected()); }
+void XlWriterVisitor::Visit(XlObjProtect& o) { WriteFlag(*this, o, o.GetObjectsProtected()); }
+void XlWriterVisitor::Visit(XlProt4Rev& o) { WriteFlag(*this, o, o.GetRevisionsProtected()); }
+void XlWriterVisitor::Visit(XlPassword& o) { WriteWord(*this, o, o.GetVerifier()); }
+void XlWriterVisitor::Visit(XlProt4RevPass& o) { WriteWord(*this, o, o.GetVerifier()); }
+void XlWriterVisitor::Visit(XlWriteProt& o) { WriteEmpty(*this, o); }
+
+// --- write reservation and the last user ----------------------------------------------
+
+void XlParserVisitor::ReadFileSharing(XlFileSharingBase& object) {
+    BeginRecord();
+    object.readOnlyRecommended = (m_stream->ReadUInt16() & 1) != 0;
+    object.verifier = uint16_t(m_stream->ReadInt16());
+    object.userNameLength = m_stream->ReadUInt16();
+    object.SetUserName(nullptr);
+    if (object.userNameLength > 0 && Left() > 0) object.SetUserName(ReadUnicodeStringNoCch(object.userNameLength));
+    EndRecord(object);
+}
+
+void XlParserVisitor::Visit(XlFileSharing& o) { ReadFileSharing(o); }
+void XlParserVisitor::Visit(XlFileSharing2& o) { ReadFileSharing(o); }
+
+void XlWriterVisitor::WriteFileSharing(const XlFileSharingBase& object) {
+    BeginRecord(object);
+    m_stream->WriteUInt16(object.readOnlyRecommended ? 1 : 0);
+    m_stream->WriteUInt16(object.verifier);
+    uint32_t limit = RecordLimit();
+    if (object.UserName()) WriteXLUnicodeString(*object.UserName(), limit, CountWidth::Bits16);
+    else m_stream->WriteUInt16(0);
+    EndRecord();
+}
+
+void XlWriterVisitor::Visit(XlFileSharing& o) { WriteFileSharing(o); }
+void XlWriterVisitor::Visit(XlFileSharing2& o) { WriteFileSharing(o); }
+
+void XlParserVisitor::Visit(XlWriteAccess& object) {
+    BeginRecord();
+    object.SetUserName(nullptr);
+    const uint16_t count = m_stream->ReadUInt16();
+    if (count >= kWriteAccessPaddedCount) {
+        // Not a BIFF8 string: an 8-bit name padded with spaces, from the first byte on.
+        m_stream->Seek(-2, 1);
+        std::unique_ptr<XlString> name(ReadCodePageText(kWriteAccessPaddedBytes));
+        uint32_t n = name->CharCount();
+        while (n > 0 && name->CharAt(n - 1) == 0x20) --n;
+        name->Text().length = n;
+        object.SetUserName(name.release());
+    } else if (Left() > 0) {
+        object.SetUserName(ReadUnicodeStringNoCch(count));
+    }
+    EndRecord(object);
+}
+
+void XlWriterVisitor::Visit(XlWriteAccess& object) {
+    BeginRecord(object);
+    uint32_t limit = RecordLimit();
+    if (object.UserName()) WriteXLUnicodeString(*object.UserName(), limit, CountWidth::Bits16);
+    const uint32_t end = m_recordStart + 4 + uint32_t(std::max(object.Length(), 0));
+    while (m_stream->Tell() < end) m_stream->WriteUInt8(0x20);
+    EndRecord();
+}
+
+// --- calculation and workbook options ---------------------------------------------------
+
+void XlParserVisitor::Visit(XlPrecision& o) { ReadFlag(*this, o, &XlPrecision::SetFullPrecision); }
+void XlParserVisitor::Visit(XlIteration& o) { ReadFlag(*this, o, &XlIteration::SetIterate); }
+void XlParserVisitor::Visit(XlBackup& o) { ReadFlag(*this, o, &XlBackup::SetBackup); }
+void XlParserVisitor::Visit(XlSaveRecalc& o) { ReadFlag(*this, o, &XlSaveRecalc::SetRecalcBeforeSave); }
+void XlParserVisitor::Visit(XlUsesElfs& o) { ReadFlag(*this, o, &XlUsesElfs::SetUsesElfs); }
+void XlParserVisitor::Visit(XlDsf& o) { ReadFlag(*this, o, &XlDsf::SetDoubleStream); }
+void XlParserVisitor::Visit(XlRefreshAll& o) { ReadFlag(*this, o, &XlRefreshAll::SetRefreshAll); }
+
+void XlParserVisitor::Visit(XlCalcCount& o) {
+    BeginRecord();
+    o.SetMaxIterations(uint16_t(m_stream->ReadInt16()));
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlCalcMode& o) {
+    BeginRecord();
+    o.SetMode(m_stream->ReadInt16());
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlRefMode& o) {
+    BeginRecord();
+    o.SetRefMode(m_stream->ReadUInt16());
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlHideObj& o) {
+    BeginRecord();
+    o.SetDisplayMode(m_stream->ReadUInt16());
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlExcel9& o) { ReadNothing(*this, o); }
+
+void XlParserVisitor::Visit(XlDelta& o) {
+    BeginRecord();
+    o.SetMaxChange(m_stream->ReadDouble());
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlUnCalced& o) {
+    BeginRecord();
+    m_stream->ReadUInt16();
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlRecalcID& o) {
+    BeginRecord();
+    Skip(4);
+    o.SetEngineId(m_stream->ReadUInt32());
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlBookBool& o) {
+    BeginRecord();
+    const uint16_t word = m_stream->ReadUInt16();
+    o.SetNoSaveExternalValues(word & 0x01);
+    o.SetHasEnvelope(word & 0x04);
+    o.SetEnvelopeVisible(word & 0x08);
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlTabId& o) {
+    BeginRecord();
+    const uint16_t count = uint16_t(std::min<uint32_t>(uint32_t(std::max(o.Length(), 0)), Left()) / 2);
+    delete[] m_bytes;
+    m_bytes = nullptr;
+    std::unique_ptr<uint16_t[]> ids(new uint16_t[count ? count : 1]);
+    for (uint16_t i = 0; i < count; ++i) ids[i] = m_stream->ReadUInt16();
+    o.SetIds(ids.release(), count);
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlCodeName& o) {
+    BeginRecord();
+    const int16_t count = m_stream->ReadInt16();
+    o.SetName(nullptr);
+    if (count >= 1 && Left() > 0) o.SetName(ReadUnicodeStringNoCch(uint16_t(count)));
+    EndRecord(o);
+}
+
+void XlWriterVisitor::Visit(XlPrecision& o) { WriteFlag(*this, o, o.GetFullPrecision()); }
+void XlWriterVisitor::Visit(XlIteration& o) { WriteFlag(*this, o, o.GetIterate()); }
+void XlWriterVisitor::Visit(XlBackup& o) { WriteFlag(*this, o, o.GetBackup()); }
+void XlWriterVisitor::Visit(XlSaveRecalc& o) { WriteFlag(*this, o, o.GetRecalcBeforeSave()); }
+void XlWriterVisitor::Visit(XlUsesElfs& o) { WriteFlag(*this, o, o.GetUsesElfs()); }
+void XlWriterVisitor::Visit(XlDsf& o) { WriteFlag(*this, o, o.GetDoubleStream()); }
+void XlWriterVisitor::Visit(XlRefreshAll& o) { WriteFlag(*this, o, o.GetRefreshAll()); }
+void XlWriterVisitor::Visit(XlCalcCount& o) { WriteWord(*this, o, o.GetMaxIterations()); }
+void XlWriterVisitor::Visit(XlCalcMode& o) { WriteWord(*this, o, uint16_t(o.GetMode())); }
+void XlWriterVisitor::Visit(XlRefMode& o) { WriteWord(*this, o, uint16_t(o.GetRefMode())); }
+void XlWriterVisitor::Visit(XlHideObj& o) { WriteWord(*this, o, uint16_t(o.GetDisplayMode())); }
+void XlWriterVisitor::Visit(XlExcel9& o) { WriteEmpty(*this, o); }
+void XlWriterVisitor::Visit(XlUnCalced& o) { WriteWord(*this, o, 0); }
+
+void XlWriterVisitor::Visit(XlDelta& o) {
+    BeginRecord(o);
+    const double value = o.GetMaxChange();
+    uint64_t bits;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    m_stream->WriteDouble(bits);
+    EndRecord();
+}
+
+void XlWriterVisitor::Visit(XlRecalcID& o) {
+    BeginRecord(o);
+    m_stream->WriteUInt16(0x01C1);
+    m_stream->WriteUInt16(0);
+    m_stream->WriteUInt32(o.GetEngineId());
+    EndRecord();
+}
+
+void XlWriterVisitor::Visit(XlBookBool& o) {
+    BeginRecord(o);
+    m_stream->WriteUInt16(uint16_t((o.GetNoSaveExternalValues() ? 0x01 : 0) | (o.GetHasEnvelope() ? 0x04 : 0) |
+                                   (o.GetEnvelopeVisible() ? 0x08 : 0)));
+    EndRecord();
+}
+
+void XlWriterVisitor::Visit(XlTabId& o) {
+    BeginRecord(o.RecordNumber(), int32_t(o.Count()) * 2);
+    for (uint16_t i = 0; i < o.Count(); ++i) m_stream->WriteUInt16(o.Ids()[i]);
+    EndRecord();
+}
+
+void XlWriterVisitor::Visit(XlCodeName& o) {
+    BeginRecord(o);
+    uint32_t limit = RecordLimit();
+    if (o.Name()) WriteXLUnicodeString(*o.Name(), limit, CountWidth::Bits16);
+    EndRecord();
+}
