@@ -151,8 +151,9 @@ bool SheetsOf(uint16_t xti, EvaluationContext& context, int32_t& first, int32_t&
     return first >= 0 && last >= first && last < count;
 }
 
-// The 3-D reference's single sheet; null (with the error to give) otherwise.
-ISpreadSheet* OneSheetOf(uint16_t xti, EvaluationContext& context, uint8_t& error) {
+}  // namespace
+
+ISpreadSheet* SingleSheetOf(uint16_t xti, EvaluationContext& context, uint8_t& error) {
     int32_t first, last;
     if (!SheetsOf(xti, context, first, last)) {
         error = kErrRef;
@@ -165,22 +166,20 @@ ISpreadSheet* OneSheetOf(uint16_t xti, EvaluationContext& context, uint8_t& erro
     return context.sheet->GetWorkbook()->GetSheet(first);
 }
 
-}  // namespace
-
 void AutoResolveRefsVisitor::Visit(const tRef& token) {
     VisitOwned<OperandToken>(EvaluateCell(token.Row(), token.Column(), m_context), *this);
 }
 void AutoResolveRefsVisitor::Visit(const tArea& token) { VisitOwned<OperandToken>(EvaluateArea(token, m_context), *this); }
 void AutoResolveRefsVisitor::Visit(const tRef3d& token) {
     uint8_t error = kErrRef;
-    ISpreadSheet* sheet = OneSheetOf(token.GetXti(), m_context, error);
+    ISpreadSheet* sheet = SingleSheetOf(token.GetXti(), m_context, error);
     if (!sheet) return VisitOwned<OperandToken>(new tErr(error), *this);
     EvaluationContext there(m_context.cell, sheet);
     VisitOwned<OperandToken>(EvaluateCell(token.Row(), token.Column(), there), *this);
 }
 void AutoResolveRefsVisitor::Visit(const tArea3d& token) {
     uint8_t error = kErrRef;
-    ISpreadSheet* sheet = OneSheetOf(token.GetXti(), m_context, error);
+    ISpreadSheet* sheet = SingleSheetOf(token.GetXti(), m_context, error);
     if (!sheet) return VisitOwned<OperandToken>(new tErr(error), *this);
     EvaluationContext there(m_context.cell, sheet);
     VisitOwned<OperandToken>(EvaluateArea(token.AsArea(), there), *this);

@@ -30,6 +30,10 @@ OperandToken* EvaluateArea(const tArea& area, EvaluationContext& context);
 // column in one row, without containing the cell; the meeting cell in out.
 bool IntersectWithCell(const TCellRef& cell, const tArea& area, TCellRef& out);
 
+// The one sheet a 3-D reference's XTI index names; null with error #REF! when
+// the sheets do not resolve, #VALUE! when they are several.
+ISpreadSheet* SingleSheetOf(uint16_t xti, EvaluationContext& context, uint8_t& error);
+
 // Marks a value token as taken from a cell or from an array constant.
 void SetValueOrigin(OperandToken& token, bool fromCell, bool fromArray);
 bool CameFromCell(const OperandToken& token);

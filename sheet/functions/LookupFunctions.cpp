@@ -229,9 +229,11 @@ public:
         Visit(tArea(static_cast<uint16_t>(t.Row()), static_cast<uint16_t>(t.Column()), static_cast<uint16_t>(t.Row()),
                     static_cast<uint16_t>(t.Column())));
     }
-    // 3-D tables are searched only once the formula engine resolves their sheets.
-    void Visit(const tRef3d&) override { throw CsException(SheetError::Ref); }
-    void Visit(const tArea3d&) override { throw CsException(SheetError::Ref); }
+    void Visit(const tRef3d& t) override {
+        OnItsSheet(t.GetXti(), tArea(static_cast<uint16_t>(t.Row()), static_cast<uint16_t>(t.Column()),
+                                     static_cast<uint16_t>(t.Row()), static_cast<uint16_t>(t.Column())));
+    }
+    void Visit(const tArea3d& t) override { OnItsSheet(t.GetXti(), t.AsArea()); }
     void Visit(const tArea& given) override {
         const tArea a = Ordered(given);
         const int32_t count = kByRow ? a.Height() : a.Width();
@@ -254,6 +256,15 @@ public:
 
 private:
     [[noreturn]] static void NotFound() { throw CsException(SheetError::NotAvailable); }
+    // A 3-D table is searched on its one sheet.
+    void OnItsSheet(uint16_t xti, const tArea& area) {
+        uint8_t error = kErrRef;
+        ISpreadSheet* sheet = SingleSheetOf(xti, m_context, error);
+        if (!sheet) throw CsException(error == kErrValue ? SheetError::Value : SheetError::Ref);
+        EvaluationContext there(m_context.cell, sheet);
+        FindIndex inner(m_value, m_result, there, m_approximate);
+        area.AcceptOperand(inner);
+    }
     LookupValue& m_value;
     int32_t& m_result;
     EvaluationContext& m_context;
@@ -288,8 +299,11 @@ public:
     void Visit(const tInt&) override {}
     void Visit(const tNum&) override {}
     void Visit(const tRefList&) override {}
-    void Visit(const tRef3d&) override {}
-    void Visit(const tArea3d&) override {}
+    void Visit(const tRef3d& t) override {
+        OnItsSheet(t.GetXti(), tArea(static_cast<uint16_t>(t.Row()), static_cast<uint16_t>(t.Column()),
+                                     static_cast<uint16_t>(t.Row()), static_cast<uint16_t>(t.Column())));
+    }
+    void Visit(const tArea3d& t) override { OnItsSheet(t.GetXti(), t.AsArea()); }
     void Visit(const tArray& t) override {
         if (m_row >= t.m_rows || m_column >= t.m_cols) throw CsException(SheetError::Ref);
         m_result.reset(t.ElementAt(m_row, m_column));
@@ -305,6 +319,14 @@ public:
     }
 
 private:
+    void OnItsSheet(uint16_t xti, const tArea& area) {
+        uint8_t error = kErrRef;
+        ISpreadSheet* sheet = SingleSheetOf(xti, m_context, error);
+        if (!sheet) throw CsException(error == kErrValue ? SheetError::Value : SheetError::Ref);
+        EvaluationContext there(m_context.cell, sheet);
+        IndexIntoTableArray inner(m_row, m_column, m_result, there);
+        area.AcceptOperand(inner);
+    }
     int32_t m_row, m_column;
     std::unique_ptr<OperandToken>& m_result;
     EvaluationContext& m_context;
@@ -376,7 +398,8 @@ uint16_t Field(const tRef& model, int32_t column) {
 // whole of it) from a reference or an array.
 class IndexResultVisitor : public OperandVisitor {
 public:
-    IndexResultVisitor(int32_t row, int32_t column, int32_t area) : m_row(row), m_column(column), m_area(area) {
+    IndexResultVisitor(int32_t row, int32_t column, int32_t area, EvaluationContext& context)
+        : m_row(row), m_column(column), m_area(area), m_context(context) {
         if (row < 0 || column < 0 || area < 1) throw CsException(SheetError::Value);
     }
     void Visit(const tMissArg&) override { m_result.reset(new tErr(kErrValue)); }
@@ -425,9 +448,11 @@ public:
             m_result.reset(t.ElementAt(m_row - 1, m_column - 1));
         }
     }
-    // 3-D references are indexed once the formula engine resolves their sheets.
-    void Visit(const tRef3d&) override { m_result.reset(new tErr(kErrRef)); }
-    void Visit(const tArea3d&) override { m_result.reset(new tErr(kErrRef)); }
+    // A 3-D reference to one sheet is indexed as on that sheet; the result keeps its XTI index.
+    void Visit(const tRef3d& t) override {
+        OnItsSheet(t.GetXti(), tRef(tRef::kCode, t.m_row, t.m_col));
+    }
+    void Visit(const tArea3d& t) override { OnItsSheet(t.GetXti(), tArea(t.m_first, t.m_last)); }
     void Visit(const tRefList& t) override {
         if (m_area > static_cast<int32_t>(t.m_members.size())) {
             m_result.reset(new tErr(kErrRef));
@@ -441,6 +466,18 @@ public:
     std::unique_ptr<OperandToken> m_result;
 
 private:
+    void OnItsSheet(uint16_t xti, const OperandToken& plain) {
+        uint8_t error = kErrRef;
+        if (!SingleSheetOf(xti, m_context, error)) {
+            m_result.reset(new tErr(error));
+            return;
+        }
+        plain.AcceptOperand(*this);
+        if (auto* r = dynamic_cast<const tRef*>(m_result.get()))
+            m_result.reset(new tRef3d(tRef3d::kCode, xti, r->m_row, r->m_col));
+        else if (auto* a = dynamic_cast<const tArea*>(m_result.get()))
+            m_result.reset(new tArea3d(xti, a->m_first.m_row, a->m_first.m_col, a->m_last.m_row, a->m_last.m_col));
+    }
     void Single(double v) {
         if (m_row <= 1 && m_column <= 1 && m_area == 1)
             m_result.reset(new tNum(v));
@@ -448,6 +485,7 @@ private:
             m_result.reset(new tErr(kErrRef));
     }
     int32_t m_row, m_column, m_area;
+    EvaluationContext& m_context;
 };
 
 int32_t Clamp32(double v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v); }
@@ -461,7 +499,7 @@ OperandToken* Fn_INDEX(OperandToken* const* b, OperandToken* const* e, Evaluatio
         const OperandToken* areaArg = ArgAt(b, e, 3);
         const double column = colArg ? std::trunc(ToNumberA(*colArg, c)) : 0;
         const double area = areaArg ? std::trunc(ToNumberA(*areaArg, c)) : 1;
-        IndexResultVisitor select(Clamp32(row), Clamp32(column), Clamp32(area));
+        IndexResultVisitor select(Clamp32(row), Clamp32(column), Clamp32(area), c);
         b[0]->AcceptOperand(select);
         return select.m_result ? select.m_result.release() : new tErr(kErrValue);
     });
@@ -598,7 +636,7 @@ namespace {
 
 class RowsOrColumns : public OperandVisitor {
 public:
-    explicit RowsOrColumns(bool rows) : m_rows(rows) {}
+    RowsOrColumns(bool rows, EvaluationContext& context) : m_rows(rows), m_context(context) {}
     void Visit(const tMissArg&) override { m_result.reset(new tErr(kErrValue)); }
     void Visit(const tStr&) override { m_result.reset(new tErr(kErrValue)); }
     void Visit(const tBool&) override { m_result.reset(new tErr(kErrValue)); }
@@ -606,33 +644,45 @@ public:
     void Visit(const tInt&) override { m_result.reset(new tNum(1)); }
     void Visit(const tNum&) override { m_result.reset(new tNum(1)); }
     void Visit(const tRef&) override { m_result.reset(new tNum(1)); }
-    void Visit(const tRef3d&) override { m_result.reset(new tNum(1)); }
+    void Visit(const tRef3d& t) override {
+        if (OneSheet(t.GetXti())) m_result.reset(new tNum(1));
+    }
     void Visit(const tArray& t) override { m_result.reset(new tNum(m_rows ? t.m_rows : t.m_cols)); }
     void Visit(const tArea& t) override { Span(t.FirstRow(), t.LastRow(), t.FirstColumn(), t.LastColumn()); }
-    void Visit(const tArea3d& t) override { Span(t.FirstRow(), t.LastRow(), t.FirstColumn(), t.LastColumn()); }
+    void Visit(const tArea3d& t) override {
+        if (OneSheet(t.GetXti())) Span(t.FirstRow(), t.LastRow(), t.FirstColumn(), t.LastColumn());
+    }
     void Visit(const tRefList&) override { m_result.reset(new tErr(kErrRef)); }
     std::unique_ptr<OperandToken> m_result;
 
 private:
+    // Spanning several sheets is #VALUE!, sheets that do not resolve #REF!.
+    bool OneSheet(uint16_t xti) {
+        uint8_t error = kErrRef;
+        if (SingleSheetOf(xti, m_context, error)) return true;
+        m_result.reset(new tErr(error));
+        return false;
+    }
     void Span(int32_t r1, int32_t r2, int32_t c1, int32_t c2) {
         m_result.reset(new tNum(m_rows ? std::abs(r2 - r1) + 1 : std::abs(c2 - c1) + 1));
     }
     bool m_rows;
+    EvaluationContext& m_context;
 };
 
-OperandToken* CountRowsOrColumns(OperandToken* const* b, bool rows) {
-    RowsOrColumns v(rows);
+OperandToken* CountRowsOrColumns(OperandToken* const* b, bool rows, EvaluationContext& c) {
+    RowsOrColumns v(rows, c);
     b[0]->AcceptOperand(v);
     return v.m_result ? v.m_result.release() : new tErr(kErrValue);
 }
 
 }  // namespace
 
-OperandToken* Fn_ROWS(OperandToken* const* b, OperandToken* const*, EvaluationContext&) {
-    return CountRowsOrColumns(b, true);
+OperandToken* Fn_ROWS(OperandToken* const* b, OperandToken* const*, EvaluationContext& c) {
+    return CountRowsOrColumns(b, true, c);
 }
-OperandToken* Fn_COLUMNS(OperandToken* const* b, OperandToken* const*, EvaluationContext&) {
-    return CountRowsOrColumns(b, false);
+OperandToken* Fn_COLUMNS(OperandToken* const* b, OperandToken* const*, EvaluationContext& c) {
+    return CountRowsOrColumns(b, false, c);
 }
 
 namespace {

@@ -14,6 +14,8 @@
 #include "sheet/engine/ISpreadSheet.h"
 #include "sheet/engine/NewWorkbook.h"
 #include "sheet/engine/Workbook.h"
+#include "base/core/CsException.h"
+#include "sheet/formula/FormulaLinks.h"
 #include "sheet/functions/BuiltInFunction.h"
 #include "sheet/functions/DateText.h"
 #include "sheet/functions/NumericRoutines.h"
@@ -347,6 +349,40 @@ TEST_F(Functions, TooFewArgumentsFromADamagedFileAreAValueError) {
     for (int32_t fn : {kVlookup, kIndex, kChoose, kAddress, kReplace, kMid, kSmall})
         EXPECT_EQ(ErrorOf(Run(fn, {N(1)})), kErrValue) << fn;
     EXPECT_EQ(ErrorOf(Run(kNpv, {})), kErrValue);
+}
+
+// XTI 0 names the second sheet, 1 all three, anything else nothing.
+void SheetsOfXti(const CWorkbook&, int32_t xti, int32_t& first, int32_t& last) {
+    if (xti == 0) first = last = 1;
+    else if (xti == 1) first = 0, last = 2;
+    else throw CsException(22541);
+}
+
+TEST_F(Functions, ThreeDimensionalReferences) {
+    static const FormulaLinkServices links{SheetsOfXti, nullptr, nullptr, nullptr, nullptr};
+    SetFormulaLinkServices(&links);
+    m_book->InsertSheet(CsString("Two"), 1);
+    m_book->InsertSheet(CsString("Three"), 2);
+    for (int s = 0; s < 3; ++s) {
+        for (int r = 0; r < 3; ++r) {
+            TCellData cell(r, 0);
+            cell.m_value = TCellValue::Number((s + 1) * 10 + r);
+            m_book->GetSheet(s)->SetCell(cell);
+        }
+    }
+    auto area3d = [](uint16_t xti) { return new tArea3d(xti, 0, 0, 2, 0); };
+    EXPECT_EQ(NumberOf(Run(4 /* SUM */, {area3d(1)})), 10 + 11 + 12 + 20 + 21 + 22 + 30 + 31 + 32);
+    EXPECT_EQ(ErrorOf(Run(4, {area3d(7)})), kErrRef);
+    EXPECT_EQ(NumberOf(Run(kVlookup, {N(21), area3d(0), N(1), new tBool(false)})), 21);
+    EXPECT_EQ(ErrorOf(Run(kVlookup, {N(21), area3d(1), N(1)})), kErrValue);
+    EXPECT_EQ(NumberOf(Run(kRows, {area3d(0)})), 3);
+    EXPECT_EQ(ErrorOf(Run(kRows, {area3d(1)})), kErrValue);
+    auto cell = Run(kIndex, {area3d(0), N(2), N(1)});
+    ASSERT_NE(dynamic_cast<const tRef3d*>(cell.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<const tRef3d&>(*cell).Row(), 1);
+    EXPECT_EQ(ErrorOf(Run(kIndex, {area3d(1), N(2), N(1)})), kErrValue);
+    EXPECT_EQ(NumberOf(Run(kLen, {new tRef3d(tRef3d::kCode, 0, 2, 0)})), 2);  // "22" on the second sheet
+    SetFormulaLinkServices(nullptr);
 }
 
 TEST(RateSolver, GuessOfZeroStartsWithTheSlopeAtZero) {
