@@ -5,6 +5,7 @@
 // data/xls/record-numbers.txt sha256 494d69ec81982af678592338ffcf932efd5e4128bbeb6ee871317d3805adc618
 #include "RXF_Excel/src/XlObjectModel/XlRecordFactory.h"
 
+#include "RXF_Excel/src/XlObjectModel/XlAnnotations.h"
 #include "RXF_Excel/src/XlObjectModel/XlCellRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlColumns.h"
 #include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
@@ -13,6 +14,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlLinks.h"
 #include "RXF_Excel/src/XlObjectModel/XlNames.h"
 #include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
+#include "RXF_Excel/src/XlObjectModel/XlPivotRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlPlainRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
 #include "RXF_Excel/src/XlObjectModel/XlRecord.h"
@@ -25,19 +27,19 @@
 #include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
 
 // Not yet held by the model, made generic records until they are:
-// XlAddIn XlAddMenu XlCoordList XlDCon XlDConBin XlDConName XlDConRef XlDV XlDVal XlDelMenu
-// XlDocRoute XlEdg XlFnGroupCount XlFnGroupName XlHLink XlHLinkToolTip XlHdrFooterDrawing XlImData
-// XlInterfaceEnd XlInterfaceHdr XlLabelRanges XlList XlMms XlModify XlMsoDrawing XlMsoDrawingGroup
-// XlMsoDrawingSelection XlNote XlObjBiff8 XlObjProj XlOleSize XlParamQry XlPub XlQsi XlRecipName
-// XlRevisionAutoFmt XlRevisionChangeCell XlRevisionConflict XlRevisionCopy XlRevisionDefineName
-// XlRevisionDeleteShape XlRevisionExclusive XlRevisionFileLock XlRevisionFormat XlRevisionHeader
-// XlRevisionInfo XlRevisionInsertDelete XlRevisionInsertDeleteBegin XlRevisionInsertDeleteEnd
-// XlRevisionInsertShape XlRevisionLogEntry XlRevisionMove XlRevisionMoveBegin XlRevisionMoveEnd
-// XlRevisionNote XlRevisionRenameSheet XlRevisionSort XlRevisionTabId XlRevisionUserView
-// XlRevisionVersionNumber XlScenMan XlScenProtect XlScenario XlSound XlSub XlSxDB XlSxDBEx XlSxDI
-// XlSxEx XlSxExt XlSxFDBType XlSxFilt XlSxFmla XlSxFormat XlSxFormula XlSxIDStm XlSxIVd XlSxLi
-// XlSxName XlSxPair XlSxRule XlSxSelect XlSxString XlSxTbPg XlSxTbRgiItm XlSxTbl XlSxVd XlSxVdEx
-// XlSxVi XlSxView XlSxVs XlTabIdConf XlTemplate XlTxo XlUserBView XlUsersViewBegin XlUsersViewEnd
+// XlAddIn XlAddMenu XlCoordList XlDCon XlDConBin XlDConName XlDConRef XlDelMenu XlDocRoute XlEdg
+// XlFnGroupCount XlFnGroupName XlHdrFooterDrawing XlImData XlInterfaceEnd XlInterfaceHdr XlList
+// XlMms XlModify XlMsoDrawing XlMsoDrawingGroup XlMsoDrawingSelection XlNote XlObjBiff8 XlObjProj
+// XlOleSize XlParamQry XlPub XlQsi XlRecipName XlRevisionAutoFmt XlRevisionChangeCell
+// XlRevisionConflict XlRevisionCopy XlRevisionDefineName XlRevisionDeleteShape XlRevisionExclusive
+// XlRevisionFileLock XlRevisionFormat XlRevisionHeader XlRevisionInfo XlRevisionInsertDelete
+// XlRevisionInsertDeleteBegin XlRevisionInsertDeleteEnd XlRevisionInsertShape XlRevisionLogEntry
+// XlRevisionMove XlRevisionMoveBegin XlRevisionMoveEnd XlRevisionNote XlRevisionRenameSheet
+// XlRevisionSort XlRevisionTabId XlRevisionUserView XlRevisionVersionNumber XlScenMan XlScenProtect
+// XlScenario XlSound XlSub XlSxDB XlSxDBEx XlSxDI XlSxEx XlSxExt XlSxFDBType XlSxFilt XlSxFormat
+// XlSxFormula XlSxIDStm XlSxIVd XlSxLi XlSxName XlSxPair XlSxRule XlSxSelect XlSxString XlSxTbPg
+// XlSxTbRgiItm XlSxTbl XlSxVd XlSxVdEx XlSxVi XlSxView XlSxVs XlTabIdConf XlTemplate XlTxo
+// XlUserBView XlUsersViewBegin XlUsersViewEnd
 
 XlRecord* createRecordForHeader(const XlHeader& header) {
     switch (header.recordNumber) {
@@ -195,6 +197,8 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlMerge(header);
     case 0x00EF:
         return new XlRubi(header);
+    case 0x00F9:
+        return new XlSxFmla(header);
     case 0x00FC:
         return new XlSst(header);
     case 0x00FD:
@@ -203,6 +207,8 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlExtSst(header);
     case 0x013D:
         return new XlTabId(header);
+    case 0x015F:
+        return new XlLabelRanges(header);
     case 0x0160:
         return new XlUsesElfs(header);
     case 0x0161:
@@ -217,12 +223,18 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlCondFmt(header);
     case 0x01B1:
         return new XlCf(header);
+    case 0x01B2:
+        return new XlDVal(header);
     case 0x01B7:
         return new XlRefreshAll(header);
+    case 0x01B8:
+        return new XlHLink(header);
     case 0x01BA:
         return new XlCodeName(header);
     case 0x01BC:
         return new XlProt4RevPass(header);
+    case 0x01BE:
+        return new XlDV(header);
     case 0x01C0:
         return new XlExcel9(header);
     case 0x01C1:
@@ -271,6 +283,8 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlXf(header);
     case 0x04BC:
         return new XlShrFmla(header);
+    case 0x0800:
+        return new XlHLinkToolTip(header);
     case 0x0809:
         return new XlBof(header);
     case 0x0862:
