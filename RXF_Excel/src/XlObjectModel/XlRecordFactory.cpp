@@ -23,13 +23,14 @@
 #include "RXF_Excel/src/XlObjectModel/XlSheetViews.h"
 #include "RXF_Excel/src/XlObjectModel/XlSortFilter.h"
 #include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
+#include "RXF_Excel/src/XlObjectModel/XlTableFeatures.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookGlobals.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
 
 // Not yet held by the model, made generic records until they are:
 // XlAddIn XlAddMenu XlCoordList XlDCon XlDConBin XlDConName XlDConRef XlDelMenu XlDocRoute XlEdg
-// XlFnGroupCount XlFnGroupName XlHdrFooterDrawing XlImData XlInterfaceEnd XlInterfaceHdr XlList
-// XlMms XlModify XlMsoDrawing XlMsoDrawingGroup XlMsoDrawingSelection XlNote XlObjBiff8 XlObjProj
+// XlFnGroupCount XlFnGroupName XlHdrFooterDrawing XlImData XlInterfaceEnd XlInterfaceHdr XlMms
+// XlModify XlMsoDrawing XlMsoDrawingGroup XlMsoDrawingSelection XlNote XlObjBiff8 XlObjProj
 // XlOleSize XlParamQry XlPub XlQsi XlRecipName XlRevisionAutoFmt XlRevisionChangeCell
 // XlRevisionConflict XlRevisionCopy XlRevisionDefineName XlRevisionDeleteShape XlRevisionExclusive
 // XlRevisionFileLock XlRevisionFormat XlRevisionHeader XlRevisionInfo XlRevisionInsertDelete
@@ -293,6 +294,8 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlSheetProtection(header);
     case 0x0868:
         return new XlRangeProtection(header);
+    case 0x0872:
+        return new XlList(header);
     default:
         return new XlGenericRecord(header);
     }
