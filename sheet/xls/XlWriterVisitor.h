@@ -58,6 +58,17 @@ public:
     void Visit(XlXf& object) override;
     void Visit(XlFilePass& object) override;
 
+    // Defined names and external references.
+    void Visit(XlName& object) override;
+    void Visit(XlExternSheet& object) override;
+    void Visit(XlSupBook& object) override;
+
+    // Sub-structures, read and written inside the record that holds them.
+    void Visit(XlRef& object) override;
+    void Visit(XlBrk& object) override;
+    void Visit(XlDoper& object) override;
+    void Visit(XlOper& object) override;
+
     // Protection, write reservation and sharing.
     void Visit(XlProtect& object) override;
     void Visit(XlWindowProtect& object) override;
