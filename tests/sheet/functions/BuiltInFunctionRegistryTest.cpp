@@ -48,7 +48,7 @@ TEST(BuiltInFunctionRegistry, ArgumentCountsFollowTheSpecs) {
                 EXPECT_EQ(d[i].maxArgs, c.maxArgs) << c.biff;
             }
         const BuiltInFunction& f = registry.GetFunction(c.biff);
-        if (!f.IsSupported()) continue;  // not implemented yet
+        EXPECT_TRUE(f.IsSupported()) << c.biff;
         EXPECT_EQ(f.MinArgs(), c.minArgs) << c.biff;
         EXPECT_EQ(f.MaxArgs(), c.maxArgs) << c.biff;
         std::vector<OperandToken*> args(40, nullptr);
@@ -125,6 +125,15 @@ TEST(BuiltInFunctionName, NamesByBiffIndex) {
         EXPECT_TRUE(*a == *b);
     }
     for (int32_t index : {8, 26, 28, 61, 64, 75, 78, 255, -4}) EXPECT_EQ(GetBuiltInFunctionName(index, strings), nullptr);
+}
+
+TEST(BuiltInFunctionRegistry, HoldsEveryFunctionOfTheNameTable) {
+    BuiltInFunctionRegistry registry;
+    EXPECT_EQ(registry.GetCount(), 120u);
+    size_t count = 0;
+    const BuiltInFunctionDescription* d = BuiltInFunctionDescriptions(count);
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_TRUE(registry.Lookup(d[i].biffIndex)->IsSupported()) << BuiltInFunctionNameAt(d[i].nameIndex);
 }
 
 TEST(BuiltInFunctionName, TableAgreesWithTheWorkbookStrings) {

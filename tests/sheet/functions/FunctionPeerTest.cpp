@@ -3,6 +3,8 @@
 // LibreOffice computes for the same calls (data/peer_values.txt, made by
 // data/make_peer_values.py). Where the engine answers differently on purpose,
 // the call is listed in data/peer_differences.txt with our answer and the reason.
+// RAND, TODAY and NOW change from run to run and have no peer values; their own
+// tests check their ranges.
 #include <gtest/gtest.h>
 
 #include <cmath>
