@@ -26,9 +26,11 @@ struct FuzzWorkbook {
     std::unique_ptr<CWorkbook> workbook{CreateWorkbook(&strings, &registry)};
 };
 
+// One workbook for many inputs; renewed before its string table grows large.
 FuzzWorkbook& Book() {
-    static FuzzWorkbook book;
-    return book;
+    static std::unique_ptr<FuzzWorkbook> book;
+    if (!book || book->workbook->GetStringTable().GetCount() > 2000) book = std::make_unique<FuzzWorkbook>();
+    return *book;
 }
 
 // UTF-8 where it decodes, one unit per byte otherwise.

@@ -128,7 +128,9 @@ void FormulaEvaluatorVisitor::Visit(const tRefN&) { Unsupported(); }
 void FormulaEvaluatorVisitor::Visit(const tAreaN&) { Unsupported(); }
 void FormulaEvaluatorVisitor::Visit(const tMemAreaN&) { Unsupported(); }
 void FormulaEvaluatorVisitor::Visit(const tMemNoMemN&) { Unsupported(); }
-void FormulaEvaluatorVisitor::Visit(const tNameX&) { Unsupported(); }
+// An external name (an add-in function's name before its call) is a name the
+// engine cannot resolve.
+void FormulaEvaluatorVisitor::Visit(const tNameX&) { Push(new tErr(kErrName)); }
 void FormulaEvaluatorVisitor::Visit(const tRef3d& t) { Push(t.Clone()); }
 void FormulaEvaluatorVisitor::Visit(const tArea3d& t) { Push(t.Clone()); }
 void FormulaEvaluatorVisitor::Visit(const tRefErr3d&) { Push(new tErr(kErrRef)); }

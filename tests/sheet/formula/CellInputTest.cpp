@@ -5,6 +5,7 @@
 
 #include "sheet/engine/Commands.h"
 #include "sheet/formula/CellInput.h"
+#include "sheet/formula/FunctionDescriptions.h"
 #include "sheet/formula/SharedRoutines.h"
 
 namespace formula_test {
@@ -92,6 +93,47 @@ TEST(SharedRoutines, RoundingAndDoubleTests) {
     const double v[] = {1, 2, 3, 10};
     MomentStatistics s{4, 0, std::sqrt(((9.0 + 4 + 1 + 36) / 3))};
     EXPECT_NEAR(SkewnessSum(v, v + 4, s), 1.7638, 1e-3);  // SKEW(1,2,3,10)
+}
+
+}  // namespace
+}  // namespace formula_test
+
+namespace formula_test {
+namespace {
+
+uint32_t NameIndex(const std::string& name) {
+    for (uint32_t i = 0; i < kBuiltInFunctionNameCount; ++i)
+        if (name == BuiltInFunctionNameAt(i)) return i;
+    return 9999;
+}
+
+TEST(FunctionDescriptions, IdsClassesAndMissingEntries) {
+    int32_t index = -7, count = 0;
+    GetBuiltInFunctionIds(NameIndex("SUM"), index, count);
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(count, -1);
+    GetBuiltInFunctionIds(NameIndex("ABS"), index, count);
+    EXPECT_EQ(index, 24);
+    EXPECT_EQ(count, 1);
+    GetBuiltInFunctionIds(NameIndex("PI"), index, count);
+    EXPECT_EQ(index, 19);
+    EXPECT_EQ(count, 0);
+    index = -7;
+    GetBuiltInFunctionIds(NameIndex("EFFECT"), index, count);
+    EXPECT_EQ(index, -7);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(CodeOf([] { GetBuiltInFunctionEntry(NameIndex("NOMINAL")); }), 22541);
+    EXPECT_EQ(DescriptionArgumentClass(GetBuiltInFunctionEntry(NameIndex("CHOOSE")), 5), 2);
+    EXPECT_EQ(DescriptionArgumentClass(GetBuiltInFunctionEntry(NameIndex("INDEX")), 0), 2);
+}
+
+TEST_F(FormulaFixture, AddInCallsGiveNameError) {
+    // An add-in call as files store it: the external name, an argument, call 255.
+    TCellFormula f;
+    f.Tokens() = {0x59, 0, 0, 1, 0, 0, 0, 0x1E, 1, 0, 0x42, 2, 0xFF, 0};
+    TCellValue v = Eval(f);
+    EXPECT_EQ(v.m_nType, kValueError);
+    EXPECT_EQ(v.m_nError, kCellErrName);
 }
 
 }  // namespace
