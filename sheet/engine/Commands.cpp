@@ -110,7 +110,11 @@ bool TL_Command_DelRowOrColumn::Do(CWorkbook& workbook) {
 void TL_Command_DelRowOrColumn::Undo(CWorkbook& workbook) {
     RowOrColumnRangeInfoList& runs = Runs(workbook, m_nSheet, m_bRow);
     runs.ShiftUpAt(m_nPosition);
-    runs.SetRange(m_nPosition, m_nPosition, m_bSaved ? m_saved : RunInfo());
+    // A line that had no run gets none back (a run ending before it may have grown over it).
+    if (m_bSaved)
+        runs.SetRange(m_nPosition, m_nPosition, m_saved);
+    else
+        runs.ClearRange(m_nPosition, m_nPosition);
 }
 
 bool TL_Command_SetRowOrColumnRangeInfo::Do(CWorkbook& workbook) {

@@ -1,0 +1,330 @@
+// Inserting and deleting rows and columns through the document root: cells and
+// formulas move, references elsewhere follow, merged regions and run lists
+// shift, insertions that would push cells off the grid are refused, and one
+// undo restores everything.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sheet/app/WorkbookStrings.h"
+#include "sheet/engine/CellTextReader.h"
+#include "sheet/engine/DocumentRoot.h"
+#include "sheet/engine/RowColumnEdits.h"
+#include "sheet/engine/Workbook.h"
+#include "sheet/formula/CellInput.h"
+#include "sheet/formula/DependencyRecalcEngine.h"
+
+using namespace VRN::TL_Engine;
+
+namespace {
+
+constexpr int32_t kWholeColumnRow = 1048575;
+
+std::string Utf8(const CsString& s) {
+    std::string out;
+    for (uint32_t i = 0; i < s.GetLength(); ++i) out += static_cast<char>(s.At(i));
+    return out;
+}
+
+TCellRef Ref(const std::string& name) {
+    int col = 0;
+    size_t i = 0;
+    while (i < name.size() && isalpha(static_cast<unsigned char>(name[i]))) col = col * 26 + (name[i++] - 'A' + 1);
+    return TCellRef(std::stoi(name.substr(i)) - 1, col - 1);
+}
+
+// Everything an undo must put back: cells by edit text and format, merged
+// regions and both run lists.
+struct SheetState {
+    std::map<std::string, std::string> cells;
+    std::vector<TCellRange> regions;
+    RowOrColumnRangeInfoList rows, columns;
+    bool operator==(const SheetState& o) const {
+        return cells == o.cells && regions == o.regions && rows == o.rows && columns == o.columns;
+    }
+};
+
+struct Events : TL_IDocumentObserver, TL_DocEventVisitor {
+    std::vector<std::string> seen;
+    void OnDocEvent(TL_DocEvent& e) override { e.Accept(*this); }
+    void Note(const char* what, TL_DocEvent_RowOrColumnEdit& e) {
+        seen.push_back(std::string(what) + std::to_string(e.GetFirst()) + "+" + std::to_string(e.GetCount()));
+    }
+    void VisitRowInserted(TL_DocEvent_RowInserted& e) override { Note("rowins", e); }
+    void VisitRowDeleted(TL_DocEvent_RowDeleted& e) override { Note("rowdel", e); }
+    void VisitColumnInserted(TL_DocEvent_ColumnInserted& e) override { Note("colins", e); }
+    void VisitColumnDeleted(TL_DocEvent_ColumnDeleted& e) override { Note("coldel", e); }
+    void VisitCellValueChanged(TL_DocEvent_CellValueChanged&) override {}
+    void VisitFormatChanged(TL_DocEvent_FormatChanged&) override {}
+    void VisitValuesChanged(TL_DocEvent_ValuesChanged&) override {}
+    void VisitRangeValuesChanged(TL_DocEvent_RangeValuesChanged&) override {}
+    void VisitReplace(TL_DocEvent_Replace&) override {}
+    void VisitWorksheetRenamed(TL_DocEvent_WorksheetRenamed&) override {}
+    void VisitWorksheetInserted(TL_DocEvent_WorksheetInserted&) override {}
+    void VisitRecalc(TL_DocEvent_Recalc&) override {}
+    void VisitRowOrColumnSizeChanged(TL_DocEvent_RowOrColumnSizeChanged&) override {}
+    void VisitWorksheetAboutToBeDeleted(TL_DocEvent_WorksheetAboutToBeDeleted&) override {}
+    void VisitWorksheetDeletionComplete(TL_DocEvent_WorksheetDeletionComplete&) override {}
+};
+
+class RowColumnEdits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dom.NewWorkbook();
+        wb = dom.GetWorkbook();
+        sheet = wb->GetSheet(0);
+        dom.AddDocumentObserver(&events);
+    }
+    void Type(const std::string& cell, const std::string& text) {
+        TL_CompoundCommand cc;
+        TCellRef r = Ref(cell);
+        ExecuteSetCellText(SetCellTextRequest(0, {r.m_nRow, r.m_nCol}, CsString(text.c_str())), *wb, cc);
+    }
+    std::string Text(const std::string& cell) {
+        std::unique_ptr<CsString> t(CellTextReader(sheet, Ref(cell)).GetEditText());
+        return t ? Utf8(*t) : "";
+    }
+    double Value(const std::string& cell) {
+        TCellRef r = Ref(cell);
+        TCellData d(r.m_nRow, r.m_nCol);
+        sheet->GetCell(d);
+        return d.m_value.m_nType == kValueNumber ? d.m_value.m_dNumber : -1;
+    }
+    SheetState State() {
+        SheetState s;
+        for (auto it = sheet->CellsBegin(); it != sheet->CellsEnd(); ++it) {
+            TCellData d = it->second;
+            std::unique_ptr<CsString> t(CellTextReader(sheet, TCellRef(d.Row(), d.Column())).GetEditText());
+            s.cells[std::to_string(d.Row()) + ":" + std::to_string(d.Column())] =
+                (t ? Utf8(*t) : "") + "/" + std::to_string(d.m_nFormat);
+        }
+        s.regions = sheet->GetMergedRegions().All();
+        s.rows = sheet->GetRowRuns();
+        s.columns = sheet->GetColumnRuns();
+        return s;
+    }
+    void Ready() {
+        engine.Build(*wb);
+        engine.RecalculateAll(*wb);
+    }
+    void InsertRows(int first, int count, int templ = -1) {
+        TL_Operation_InsertRow op(first, count, templ < 0 ? first : templ, sheet, &engine);
+        CellRangeCollectionPtr area(new CellRangeCollection);
+        area->Add(AffectedRowArea(first, sheet));
+        TL_EditContextPtr ctx(new TL_EditContext_InsertRow(sheet, first, count, area.get()));
+        dom.ExecuteOperation(op, ctx.get());
+    }
+    void DeleteRows(int first, int count) {
+        TL_Operation_DeleteRow op(first, count, sheet, &engine);
+        TL_EditContextPtr ctx(new TL_EditContext_DeleteRow(sheet, first, count, nullptr));
+        dom.ExecuteOperation(op, ctx.get());
+    }
+    void InsertColumns(int first, int count) {
+        TL_Operation_InsertColumn op(first, count, first, sheet, &engine);
+        TL_EditContextPtr ctx(new TL_EditContext_InsertColumn(sheet, first, count, nullptr));
+        dom.ExecuteOperation(op, ctx.get());
+    }
+    void DeleteColumns(int first, int count) {
+        TL_Operation_DeleteColumn op(first, count, sheet, &engine);
+        TL_EditContextPtr ctx(new TL_EditContext_DeleteColumn(sheet, first, count, nullptr));
+        dom.ExecuteOperation(op, ctx.get());
+    }
+
+    VRN::TL_App::WorkbookStrings strings;
+    TL_DependencyRecalcEngine engine;
+    Tallyra_DOM dom{&strings, &engine};
+    CWorkbook* wb = nullptr;
+    ISpreadSheet* sheet = nullptr;
+    Events events;
+};
+
+TEST_F(RowColumnEdits, InsertedRowsMoveCellsAndTheFormulasFollow) {
+    Type("A5", "3");
+    Type("A10", "=A5*2");
+    Type("C1", "=A5+A10");
+    Ready();
+    SheetState before = State();
+    InsertRows(2, 2);
+    EXPECT_EQ(Text("A7"), "3");
+    EXPECT_EQ(Text("A12"), "=A7*2");
+    EXPECT_EQ(Text("C1"), "=A7+A12");
+    EXPECT_EQ(Text("A5"), "");
+    EXPECT_EQ(events.seen, std::vector<std::string>{"rowins2+2"});
+
+    dom.Undo();
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(events.seen.back(), "rowdel2+2");
+    // The engine follows the restored formulas.
+    Type("A5", "4");
+    engine.CellChanged(*wb, TCellRefEx(4, 0, sheet));
+    EXPECT_EQ(Value("A10"), 8);
+    EXPECT_EQ(Value("C1"), 12);
+    dom.Redo();
+    EXPECT_EQ(Text("C1"), "=A7+A12");
+}
+
+TEST_F(RowColumnEdits, DeletedRowsBecomeReferenceErrors) {
+    Type("A3", "1");
+    Type("A6", "2");
+    Type("B1", "=A3");
+    Type("B2", "=A6+SUM(A1:A8)");
+    Type("A8", "=A6");
+    Ready();
+    SheetState before = State();
+    DeleteRows(2, 1);
+    EXPECT_EQ(Text("B1"), "=#REF!");
+    EXPECT_EQ(Text("B2"), "=A5+SUM(A1:A7)");
+    EXPECT_EQ(Text("A7"), "=A5");
+    EXPECT_EQ(Text("A3"), "");
+    dom.Undo();
+    EXPECT_EQ(State(), before);
+}
+
+TEST_F(RowColumnEdits, ColumnsInsertAndDelete) {
+    Type("C1", "5");
+    Type("A2", "=C1+D1");
+    Type("D1", "=C1");
+    Ready();
+    SheetState before = State();
+    InsertColumns(1, 2);
+    EXPECT_EQ(Text("E1"), "5");
+    EXPECT_EQ(Text("F1"), "=E1");
+    EXPECT_EQ(Text("A2"), "=E1+F1");
+    DeleteColumns(4, 1);
+    EXPECT_EQ(Text("E1"), "=#REF!");
+    EXPECT_EQ(Text("A2"), "=#REF!+E1");
+    dom.Undo();
+    dom.Undo();
+    EXPECT_EQ(State(), before);
+}
+
+TEST_F(RowColumnEdits, NothingToShiftRecordsNothing) {
+    Type("A1", "1");
+    InsertRows(10, 3);  // below all data, no run at the template row
+    EXPECT_FALSE(dom.CanUndo());
+    DeleteRows(100, 2);  // wholly beyond the used area and the runs
+    EXPECT_FALSE(dom.CanUndo());
+    EXPECT_TRUE(events.seen.empty());
+}
+
+// The cell key has 8 bits of column and 16 of row: an insertion that would push
+// cells past the last column or row is refused and changes nothing.
+TEST_F(RowColumnEdits, InsertionsPastTheGridAreRefused) {
+    struct Case {
+        const char* cell;
+        bool rows;
+        int first, count;
+        bool refused;
+    } cases[] = {
+        {"IQ1", false, 0, 10, true},    // column 250 + 10 > 255
+        {"IQ1", false, 0, 5, false},    // lands on IV, the last column
+        {"IV1", false, 0, 1, true},     // the last column holds data
+        {"A65530", true, 0, 10, true},
+        {"A65530", true, 0, 6, false},
+        {"A10", true, 20, 65530, false},  // nothing at or past the insertion point moves
+    };
+    for (const Case& c : cases) {
+        wb->DeleteSheet(0);
+        wb->InsertSheet(CsString("Sheet1"), 0);
+        sheet = wb->GetSheet(0);
+        dom.GetHistory().Clear();
+        Type("A1", "=1");
+        Type(c.cell, "7");
+        Type("B1", "8");
+        Ready();
+        SheetState before = State();
+        if (c.rows)
+            InsertRows(c.first, c.count);
+        else
+            InsertColumns(c.first, c.count);
+        if (c.refused) {
+            EXPECT_EQ(State(), before) << c.cell;
+            EXPECT_FALSE(dom.CanUndo()) << c.cell;
+        } else if (c.first == 0) {
+            TCellRef r = Ref(c.cell);
+            TCellData moved(r.m_nRow + (c.rows ? c.count : 0), r.m_nCol + (c.rows ? 0 : c.count));
+            ASSERT_TRUE(sheet->GetCell(moved)) << c.cell;
+            EXPECT_EQ(moved.m_value.m_dNumber, 7) << c.cell;
+            EXPECT_EQ(sheet->GetCellCount(), 3u) << c.cell;
+        }
+    }
+}
+
+TEST_F(RowColumnEdits, MergedRegionsOnDelete) {
+    MergedRegionList& regions = sheet->GetMergedRegions();
+    regions.Add(TCellRange(2, 4, 6, 5));    // rows 2..6 → 2..4
+    regions.Add(TCellRange(3, 7, 4, 8));    // inside the deleted rows: removed
+    regions.Add(TCellRange(4, 0, 5, 2));    // rows 4..5, columns 0..2 → 3..3
+    regions.Add(TCellRange(4, 10, 5, 10));  // rows 4..5 of one column: single cell, removed
+    regions.Add(TCellRange(8, 0, 9, 1));    // after the block: up by two
+    regions.Add(TCellRange(0, 12, kWholeColumnRow, 12));
+    Type("A20", "1");
+    SheetState before = State();
+    DeleteRows(3, 2);
+    std::vector<TCellRange> expected{TCellRange(3, 0, 3, 2), TCellRange(2, 4, 4, 5), TCellRange(6, 0, 7, 1),
+                                     TCellRange(0, 12, kWholeColumnRow, 12)};
+    std::vector<TCellRange> got = regions.All();
+    std::sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.m_br < b.m_br; });
+    EXPECT_EQ(got, expected);
+    dom.Undo();
+    EXPECT_EQ(State(), before);
+}
+
+TEST_F(RowColumnEdits, MergedRegionsOnInsert) {
+    MergedRegionList& regions = sheet->GetMergedRegions();
+    regions.Add(TCellRange(1, 0, 3, 1));   // reaches the insertion point: grows
+    regions.Add(TCellRange(5, 0, 6, 1));   // after it: moves
+    regions.Add(TCellRange(0, 3, 0, 4));   // before it: stays
+    regions.Add(TCellRange(0, 6, kWholeColumnRow, 6));  // whole column: stays
+    Type("A10", "1");
+    InsertRows(2, 3);
+    std::vector<TCellRange> got = regions.All();
+    std::vector<TCellRange> expected{TCellRange(0, 3, 0, 4), TCellRange(1, 0, 6, 1), TCellRange(8, 0, 9, 1),
+                                     TCellRange(0, 6, kWholeColumnRow, 6)};
+    std::sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.m_br < b.m_br; });
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(RowColumnEdits, RunsFollowAndTheTemplateRowGivesItsInfo) {
+    sheet->GetRowRuns().SetRange(1, 1, RunInfo(500, -1, 0, false));
+    sheet->GetRowRuns().SetRange(4, 6, RunInfo(700, -1, 1, true));
+    Type("A3", "1");
+    SheetState before = State();
+    InsertRows(2, 2, 1);
+    const RowOrColumnRangeInfoList& runs = sheet->GetRowRuns();
+    EXPECT_EQ(runs.SizeAt(2, 0), 500);
+    EXPECT_EQ(runs.SizeAt(3, 0), 500);
+    EXPECT_EQ(runs.SizeAt(6, 0), 700);
+    EXPECT_EQ(runs.SizeAt(8, 0), 700);
+    EXPECT_EQ(runs.FindRange(9), -1);
+    dom.Undo();
+    EXPECT_EQ(State(), before);
+    DeleteRows(0, 3);
+    EXPECT_EQ(sheet->GetRowRuns().SizeAt(1, 0), 700);
+    dom.Undo();
+    EXPECT_EQ(State(), before);
+}
+
+TEST_F(RowColumnEdits, BadArgumentsChangeNothing) {
+    Type("A1", "1");
+    Type("A2", "=A1");
+    SheetState before = State();
+    InsertRows(-1, 2);
+    InsertRows(0, 0);
+    InsertRows(70000, 1);
+    DeleteRows(-5, 1);
+    DeleteColumns(300, 1);
+    InsertColumns(0, -3);
+    EXPECT_EQ(State(), before);
+    EXPECT_FALSE(dom.CanUndo());
+    DeleteRows(0, 1000000);  // clamped to the sheet
+    EXPECT_EQ(sheet->GetCellCount(), 0u);
+    dom.Undo();
+    EXPECT_EQ(State(), before);
+}
+
+}  // namespace
