@@ -123,6 +123,29 @@ void SsrwOOMemoryStream::ReadString(uint32_t& count, char* buffer) {
     count = stored;
 }
 
+uint8_t* SsrwOOMemoryStream::Room(uint32_t bytes) {
+    if (m_size - m_position < bytes || !m_buffer) throw CsException(SSRW_END_OF_STREAM);
+    uint8_t* at = m_buffer + m_position;
+    m_position += bytes;
+    return at;
+}
+
+void SsrwOOMemoryStream::WriteUInt8(uint8_t value) { *Room(1) = value; }
+void SsrwOOMemoryStream::WriteUInt16(uint16_t value) { ChWriteUInt16LE(value, Room(2)); }
+void SsrwOOMemoryStream::WriteUInt32(uint32_t value) { ChWriteUInt32LE(value, Room(4)); }
+
+void SsrwOOMemoryStream::WriteDouble(uint64_t bits) {
+    uint8_t* at = Room(8);
+    ChWriteUInt32LE(static_cast<uint32_t>(bits), at);
+    ChWriteUInt32LE(static_cast<uint32_t>(bits >> 32), at + 4);
+}
+
+void SsrwOOMemoryStream::WriteWString(const char16_t* units, uint32_t& count) {
+    uint32_t n = units ? std::min(count, (m_size - m_position) / 2) : 0;
+    for (uint32_t i = 0; i < n; ++i) WriteUInt16(static_cast<uint16_t>(units[i]));
+    count = n;
+}
+
 void SsrwOOMemoryStream::Write(const void* buffer, uint32_t& count) {
     uint32_t n = std::min(count, m_size - m_position);
     if (n) std::memcpy(m_buffer + m_position, buffer, n);

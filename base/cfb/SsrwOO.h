@@ -97,21 +97,25 @@ public:
     SsrwOOStatInfo* GetStat() override { return nullptr; }
     uint32_t Remaining() override { return m_size - m_position; }
     void Write(const void* buffer, uint32_t& count) override;
-    void WriteUInt8(uint8_t) override {}
-    void WriteInt16(int16_t) override {}
-    void WriteUInt16(uint16_t) override {}
-    void WriteUInt32(uint32_t) override {}
-    void WriteInt32(int32_t) override {}
-    void WriteFloat(uint32_t) override {}
-    void WriteDouble(uint64_t) override {}
-    void WriteWChar(char16_t) override {}
-    void WriteWString(const char16_t*, uint32_t&) override {}
+    // Typed writes store their value little-endian, as the storage stream's do;
+    // a value that does not fit in the rest of the buffer throws 15 and writes
+    // nothing (the buffer never grows), so no write is lost without a word.
+    void WriteUInt8(uint8_t value) override;
+    void WriteInt16(int16_t value) override { WriteUInt16(static_cast<uint16_t>(value)); }
+    void WriteUInt16(uint16_t value) override;
+    void WriteUInt32(uint32_t value) override;
+    void WriteInt32(int32_t value) override { WriteUInt32(static_cast<uint32_t>(value)); }
+    void WriteFloat(uint32_t bits) override { WriteUInt32(bits); }
+    void WriteDouble(uint64_t bits) override;
+    void WriteWChar(char16_t value) override { WriteUInt16(static_cast<uint16_t>(value)); }
+    void WriteWString(const char16_t* units, uint32_t& count) override;
 
     const SsrwClsid& ClassId() const { return m_clsid; }
 
 private:
     SsrwOOMemoryStream(uint8_t*& buffer, uint32_t size) : m_buffer(buffer), m_size(size) {}
     const uint8_t* Need(uint32_t bytes);
+    uint8_t* Room(uint32_t bytes);
 
     uint8_t*& m_buffer;
     uint32_t m_size;

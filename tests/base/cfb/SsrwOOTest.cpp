@@ -159,6 +159,31 @@ TEST(SsrwOO, MemoryStreamBounds) {
     EXPECT_EQ(data, std::vector<uint8_t>(9, 0));
 }
 
+TEST(SsrwOO, MemoryStreamTypedWritesStoreTheirValues) {
+    std::vector<uint8_t> data(20, 0xEE);
+    uint8_t* buffer = data.data();
+    std::unique_ptr<SsrwOOMemoryStream> m(SsrwOOMemoryStream::Create(buffer, uint32_t(data.size())));
+    m->WriteUInt8(0x12);
+    m->WriteInt16(-2);
+    m->WriteUInt32(0xA1B2C3D4u);
+    m->WriteDouble(0x0102030405060708ull);
+    const char16_t text[] = u"Hi";
+    uint32_t units = 2;
+    m->WriteWString(text, units);
+    EXPECT_EQ(units, 2u);
+    EXPECT_EQ(m->Tell(), 19u);
+    EXPECT_EQ(data, (std::vector<uint8_t>{0x12, 0xFE, 0xFF, 0xD4, 0xC3, 0xB2, 0xA1, 8, 7, 6, 5, 4, 3, 2, 1, 'H', 0,
+                                          'i', 0, 0xEE}));
+    // What no longer fits is refused whole, never cut.
+    EXPECT_EQ(CodeOf([&] { m->WriteUInt16(0x3344); }), SSRW_END_OF_STREAM);
+    EXPECT_EQ(m->Tell(), 19u);
+    EXPECT_EQ(data[19], 0xEE);
+    m->Seek(0, 0);
+    EXPECT_EQ(m->ReadUInt8(), 0x12);
+    EXPECT_EQ(m->ReadInt16(), -2);
+    EXPECT_EQ(m->ReadUInt32(), 0xA1B2C3D4u);
+}
+
 // The stream's own decryption gives, read by read, the bytes that one pass of
 // the same decryptor over the whole stream gives.
 TEST(SsrwOO, DecryptingReadsMatchOnePassOverTheStream) {
