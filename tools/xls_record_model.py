@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
 # Generates the record model's visitor interface (XlDataModelVisitor.h), its
 # plain-number record classes (XlPlainRecords.h), the record factory
-# (XlRecordFactory.cpp), the built-in number formats and default palette
-# (XlFormattingTables.inc) and the built-in name texts (XlBuiltinNames.inc) from
-# data/xls/. With --check it
-# regenerates in memory and fails, showing the difference, when a committed file
-# is not its output.
+# (XlRecordFactory.cpp), the object factory (XlObjectFactory.cpp), the built-in
+# number formats and default palette (XlFormattingTables.inc) and the built-in
+# name texts (XlBuiltinNames.inc) from data/xls/. With --check it regenerates in
+# memory and fails, showing the difference, when a committed file is not its output.
 import argparse
 import difflib
 import hashlib
@@ -24,6 +23,8 @@ PALETTE = "data/xls/default-palette.txt"
 TABLES = OUT_DIR + "/XlFormattingTables.inc"
 NUMBERS = "data/xls/record-numbers.txt"
 NAMES = "data/xls/builtin-names.txt"
+OBJECTS = "data/xls/object-types.txt"
+OBJECT_FACTORY = OUT_DIR + "/XlObjectFactory.cpp"
 NAME_TABLE = OUT_DIR + "/XlBuiltinNames.inc"
 FACTORY = OUT_DIR + "/XlRecordFactory.cpp"
 STREAMS = ("workbook", "revisions")
@@ -338,13 +339,69 @@ def generate_names(names):
     return "\n".join(out)
 
 
+def read_objects():
+    objects = []
+    for number, line in data_lines(OBJECTS):
+        fields = line.split("\t")
+        if len(fields) != 3 or not IDENT.match(fields[1]) or not (fields[2] == "-" or IDENT.match(fields[2])):
+            raise ValueError("%s:%d: type, class and a call or - expected" % (OBJECTS, number))
+        kind = int(fields[0])
+        if objects and kind <= objects[-1][0]:
+            raise ValueError("%s:%d: types must rise" % (OBJECTS, number))
+        objects.append((kind, fields[1], None if fields[2] == "-" else fields[2]))
+    return objects
+
+
+def generate_object_factory(objects):
+    declared = declared_classes({VISITOR, PLAIN, OBJECT_FACTORY})
+    out = banner("The object factory: the aggregate each object type creates.", [OBJECTS])
+    out += ["#include \"RXF_Excel/src/XlObjectModel/XlObjectFactory.h\"", ""]
+    headers = sorted(({declared[c] for _, c, _ in objects if c in declared} - {OUT_DIR + "/XlObjectFactory.h"}) |
+                     {"base/core/ChLog.h"})
+    out += ["#include \"%s\"" % h for h in headers]
+    missing = [c for _, c, _ in objects if c not in declared]
+    out.append("")
+    if missing:
+        out.append("// Not yet held by the model, null until they are:")
+        line = "//"
+        for name in missing:
+            if len(line) + len(name) + 1 > 100:
+                out.append(line)
+                line = "//"
+            line += " " + name
+        out.append(line)
+        out.append("")
+    out.append("XlObject* XlObjectFactory::CreateObject(uint32_t type) {")
+    out.append("    switch (type) {")
+    for kind, name, call in objects:
+        out.append("    case %d:" % kind)
+        if name not in declared:
+            out.append("        return nullptr;")
+        elif call:
+            out.append("    {")
+            out.append("        auto* object = new %s();" % name)
+            out.append("        object->%s();" % call)
+            out.append("        return object;")
+            out.append("    }")
+        else:
+            out.append("        return new %s();" % name)
+    out.append("    default:")
+    out.append("        ChLogMessage(\"Unknown object type passed to XlObjectFactory\\n\", 0xFFFFFFFFu, ChLogError, __FILE__, __LINE__);")
+    out.append("        return nullptr;")
+    out.append("    }")
+    out.append("}")
+    out.append("")
+    return "\n".join(out)
+
+
 def outputs():
     slots = read_slots()
     records = read_records(slots)
     return {VISITOR: generate_visitor(slots), PLAIN: generate_plain(slots, records),
             FACTORY: generate_factory(read_numbers(slots), records),
             TABLES: generate_tables(read_formats(), read_palette()),
-            NAME_TABLE: generate_names(read_names())}
+            NAME_TABLE: generate_names(read_names()),
+            OBJECT_FACTORY: generate_object_factory(read_objects())}
 
 
 def main():

@@ -51,7 +51,7 @@ private:
 
 // Fonts in file order. Files number them 0, 1, 2, 3, 5, 6, ...: index 4 is never
 // used, so the font a file calls 5 is stored at position 4.
-class XlFontTable : public ChAutoPointable {
+class XlFontTable : public XlObject {
 public:
     XlFontTable();
     XlFontTable(const XlFontTable&) = delete;
@@ -182,7 +182,7 @@ public:
 };
 
 // XF records in file order: the position of a record is its XF index.
-class XlCellFormatTable : public ChAutoPointable {
+class XlCellFormatTable : public XlObject {
 public:
     XlCellFormatTable() = default;
     XlCellFormatTable(const XlCellFormatTable&) = delete;
