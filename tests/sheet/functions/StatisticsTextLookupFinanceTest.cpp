@@ -385,6 +385,28 @@ TEST_F(Functions, ThreeDimensionalReferences) {
     SetFormulaLinkServices(nullptr);
 }
 
+TEST_F(Functions, InformationOfArraysAndAreas) {
+    auto n = Run(131 /* N */, {Array({new tBool(true), S("a"), N(3), new tErr(kErrNA)}, 2)});
+    auto* array = dynamic_cast<const tArray*>(n.get());
+    ASSERT_NE(array, nullptr);
+    std::unique_ptr<ConstantOperandToken> e00(array->ElementAt(0, 0)), e01(array->ElementAt(0, 1)),
+        e10(array->ElementAt(1, 0)), e11(array->ElementAt(1, 1));
+    EXPECT_EQ(dynamic_cast<const tNum&>(*e00).m_value, 1);
+    EXPECT_EQ(dynamic_cast<const tNum&>(*e01).m_value, 0);
+    EXPECT_EQ(dynamic_cast<const tNum&>(*e10).m_value, 3);
+    EXPECT_EQ(dynamic_cast<const tErr&>(*e11).m_value, kErrNA);
+    // N of an area is its first cell, wherever the formula is; a whole column reads 0.
+    Number(0, 0, 7);
+    EXPECT_EQ(NumberOf(Run(131, {Area(0, 0, 1, 1)})), 7);
+    EXPECT_EQ(NumberOf(Run(131, {Area(0, 0, 65535, 0)})), 0);
+    auto isNumber = Run(128 /* ISNUMBER */, {Array({N(1), S("1")}, 2)});
+    auto* flags = dynamic_cast<const tArray*>(isNumber.get());
+    ASSERT_NE(flags, nullptr);
+    std::unique_ptr<ConstantOperandToken> f0(flags->ElementAt(0, 0)), f1(flags->ElementAt(0, 1));
+    EXPECT_TRUE(dynamic_cast<const tBool&>(*f0).m_value);
+    EXPECT_FALSE(dynamic_cast<const tBool&>(*f1).m_value);
+}
+
 TEST(RateSolver, GuessOfZeroStartsWithTheSlopeAtZero) {
     double rate = 0;
     EXPECT_TRUE(SolveRate(rate, RateEquation{10, -100, 800, 0, 0}));
