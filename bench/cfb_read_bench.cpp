@@ -1,7 +1,11 @@
 // Reading every stream of a ~100 MB compound file through the compound-file
-// library, against reading the same file plainly in 64 KiB pieces (the floor).
+// library, against reading the same file plainly in 64 KiB pieces (the floor)
+// and against olefile reading every stream of it (the peer, when installed).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -106,5 +110,35 @@ void BM_PlainFileRead(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(bytes) * state.iterations());
 }
 BENCHMARK(BM_PlainFileRead)->Unit(benchmark::kMillisecond);
+
+// The peer: Debian's python3 with olefile opens the same file and reads every
+// stream. (Its directory walk recurses along sibling links, which this writer
+// leaves unbalanced as it inserts them, hence the raised recursion limit.) Timed from outside, so the interpreter's start-up is included; the
+// second figure it prints (its own timing of the reads) is reported as a counter.
+void BM_OlefileReadEveryStream(benchmark::State& state) {
+    const std::string& path = LargeFile();
+    if (std::system("/usr/bin/python3 -c 'import olefile' 2>/dev/null") != 0) {
+        state.SkipWithError("python3-olefile not installed");
+        return;
+    }
+    std::string command =
+        "/usr/bin/python3 -c \"import olefile,sys,time\n"
+        "sys.setrecursionlimit(100000)\n"
+        "t=time.perf_counter();o=olefile.OleFileIO(sys.argv[1]);n=0\n"
+        "for e in o.listdir():\n  n+=len(o.openstream(e).read())\n"
+        "print(n, time.perf_counter()-t)\" '" + path + "'";
+    double inner = 0;
+    long long bytes = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        FILE* p = popen(command.c_str(), "r");
+        if (!p || std::fscanf(p, "%lld %lf", &bytes, &inner) != 2) state.SkipWithError("olefile run failed");
+        if (p) pclose(p);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["olefile_read_s"] = inner;
+    state.SetBytesProcessed(bytes * state.iterations());
+}
+BENCHMARK(BM_OlefileReadEveryStream)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
