@@ -1,5 +1,7 @@
 // DATE, TIME and the date-part functions over serial day numbers, and the
 // annuity functions PV, FV, PMT, NPER, IPMT and PPMT.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "sheet/engine/ISpreadSheet.h"
@@ -44,31 +46,55 @@ OperandToken* DatePart(OperandToken* const* b, OperandToken* const* e, Evaluatio
 
 }  // namespace
 
+namespace {
+
+int32_t Saturate32(double v) {
+    if (!(v > INT32_MIN)) return INT32_MIN;
+    return v >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+// DATE counts months and days on from the first of the year, so they may run
+// past their ranges in either direction. In the 1900 system a date that lands
+// across the counted 29 February 1900 keeps that day: DATE(1900, 2, 29),
+// DATE(1900, 3, 0) and DATE(1900, 1, 60) are all serial 60.
 OperandToken* Fn_DATE(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
-    return GuardErrors([&] {
-        double y = std::trunc(Arg(b, e, 0, c));
-        const double m = std::trunc(Arg(b, e, 1, c));
-        const double d = std::trunc(Arg(b, e, 2, c));
-        const int32_t system = DateSystemOf(c);
-        if (y >= 0 && y < (system == kDateSystem1904 ? 1904 : 1900)) y += 1900;
-        if (y < 0 || y > 9999 || std::fabs(m) > 1e6 || std::fabs(d) > 1e8) throw CsException(SheetError::Num);
-        const int64_t months = static_cast<int64_t>(y) * 12 + static_cast<int64_t>(m) - 1;
-        const int64_t year = months >= 0 ? months / 12 : (months - 11) / 12;
-        const int month = static_cast<int>(months - year * 12) + 1;
+    return GuardErrors([&]() -> OperandToken* {
+        double year = std::trunc(Arg(b, e, 0, c));
+        const double month = std::floor(Arg(b, e, 1, c));
+        const double day = std::clamp(std::floor(Arg(b, e, 2, c)), -32768.0, 32767.0);
+        if ((year == 0 && month <= 0) || year < 0 || year >= 10000 || (month < 0 && year * 12 - 2 + month < 0))
+            return new tErr(kErrNum);
+        if (year < 1900) year += 1900;
+        const int64_t months = static_cast<int64_t>(year) * 12 + Saturate32(month - 1);
+        const int64_t y = months >= 0 ? months / 12 : (months - 11) / 12;
+        const int m = static_cast<int>(months - y * 12) + 1;
+        const int64_t lastShortDay = DaysFromCivil(1900, 2, 28);
         SerialDateTime v;
-        v.days = DaysFromCivil(year, month, 1) + static_cast<int64_t>(d) - 1;
-        const double serial = ToSerial(v, system);
-        if (serial < 0 || serial >= 2958466) throw CsException(SheetError::Num);
+        v.days = DaysFromCivil(y, m, 1);
+        const bool before = v.days <= lastShortDay;
+        v.days += static_cast<int64_t>(day) - 1;
+        const int32_t system = DateSystemOf(c);
+        double serial = ToSerial(v, system);
+        if (system != kDateSystem1904) {
+            const bool now = v.days <= lastShortDay;
+            if (now && !before) serial += 1;
+            if (before && !now) serial -= 1;
+        }
+        if (serial < 0) return new tErr(kErrNum);
         return NumberResult(serial);
     });
 }
 
+// Hours, minutes and seconds from day zero; hours past 23 run into the next
+// days (TIME(25, 0, 0) is one day and one hour), and a time before day zero is #NUM!.
 OperandToken* Fn_TIME(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
     return GuardErrors([&] {
         const double h = std::trunc(Arg(b, e, 0, c)), m = std::trunc(Arg(b, e, 1, c)), s = std::trunc(Arg(b, e, 2, c));
         const double seconds = h * 3600 + m * 60 + s;
         if (seconds < 0) throw CsException(SheetError::Num);
-        return NumberResult(std::fmod(seconds, 86400) / 86400);
+        return NumberResult(seconds / 86400);
     });
 }
 

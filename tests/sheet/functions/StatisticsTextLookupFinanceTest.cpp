@@ -231,6 +231,17 @@ TEST_F(Functions, WeekdaysAndDays360) {
     EXPECT_EQ(ErrorOf(Run(kDays360, {N(-1), N(1)})), kErrNum);
 }
 
+TEST_F(Functions, TimesRunIntoTheNextDays) {
+    const int32_t kTime = 66;
+    EXPECT_DOUBLE_EQ(NumberOf(Run(kTime, {N(12), N(0), N(0)})), 0.5);
+    EXPECT_DOUBLE_EQ(NumberOf(Run(kTime, {N(24), N(0), N(0)})), 1);
+    EXPECT_DOUBLE_EQ(NumberOf(Run(kTime, {N(25), N(0), N(0)})), 25.0 / 24);
+    EXPECT_DOUBLE_EQ(NumberOf(Run(kTime, {N(1), N(-1), N(0)})), 59.0 / 1440);
+    EXPECT_EQ(ErrorOf(Run(kTime, {N(0), N(0), N(-1)})), kErrNum);
+    m_book->SetDateSystem(1904);
+    EXPECT_DOUBLE_EQ(NumberOf(Run(kTime, {N(12), N(0), N(0)})), 0.5);
+}
+
 TEST_F(Functions, TodayAndNowAreTheLocalDate) {
     const double today = NumberOf(Run(kToday, {}));
     const double now = NumberOf(Run(kNow, {}));

@@ -162,6 +162,21 @@ TEST(DateFunctions, SerialsOfTheTwoCenturiesAndTheShortFebruary) {
     EXPECT_EQ(NumberOf(Call().Num(1900).Num(3).Num(1).Run(kDate)), 61);
     EXPECT_EQ(NumberOf(Call().Num(2023).Num(14).Num(1).Run(kDate)), NumberOf(Call().Num(2024).Num(2).Num(1).Run(kDate)));
     EXPECT_EQ(NumberOf(Call().Num(109).Num(7).Num(6).Run(kDate)), 40000);
+    // The counted 29 February 1900 is reached from either side.
+    EXPECT_EQ(NumberOf(Call().Num(1900).Num(2).Num(29).Run(kDate)), 60);
+    EXPECT_EQ(NumberOf(Call().Num(1900).Num(3).Num(0).Run(kDate)), 60);
+    EXPECT_EQ(NumberOf(Call().Num(1900).Num(1).Num(60).Run(kDate)), 60);
+    EXPECT_EQ(NumberOf(Call().Num(1900).Num(1).Num(61).Run(kDate)), 61);
+    EXPECT_EQ(NumberOf(Call().Num(0).Num(1).Num(1).Run(kDate)), 1);
+    EXPECT_EQ(ErrorOf(Call().Num(0).Num(0).Num(1).Run(kDate)), kErrNum);
+    EXPECT_EQ(ErrorOf(Call().Num(10000).Num(1).Num(1).Run(kDate)), kErrNum);
+    EXPECT_EQ(ErrorOf(Call().Num(-1).Num(1).Num(1).Run(kDate)), kErrNum);
+    // Month and day are floored; the day is limited to -32768..32767.
+    EXPECT_EQ(NumberOf(Call().Num(2000).Num(1.9).Num(1.9).Run(kDate)), 36526);
+    EXPECT_EQ(NumberOf(Call().Num(2000).Num(1).Num(-40000).Run(kDate)),
+              NumberOf(Call().Num(2000).Num(1).Num(-32768).Run(kDate)));
+    // DATE(1, -10, 1) passes the month check and is 1901-01-01 moved back 11 months.
+    EXPECT_EQ(NumberOf(Call().Num(1).Num(-10).Num(1).Run(kDate)), 32);
 }
 
 }  // namespace
