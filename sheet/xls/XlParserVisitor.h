@@ -79,6 +79,30 @@ public:
     void Visit(XlXf& object) override;
     void Visit(XlFilePass& object) override;
 
+    // Cells, rows, columns and the row-block index.
+    void Visit(XlBlank& object) override;
+    void Visit(XlNumberFP& object) override;
+    void Visit(XlRk& object) override;
+    void Visit(XlLabelSst& object) override;
+    void Visit(XlBoolErr& object) override;
+    void Visit(XlLabel& object) override;
+    void Visit(XlRString& object) override;
+    void Visit(XlMulBlank& object) override;
+    void Visit(XlMulRk& object) override;
+    void Visit(XlFormula& object) override;
+    void Visit(XlArray& object) override;
+    void Visit(XlShrFmla& object) override;
+    void Visit(XlFmlaString& object) override;
+    void Visit(XlRow& object) override;
+    void Visit(XlDimensions& object) override;
+    void Visit(XlColInfo& object) override;
+    void Visit(XlDefColWidth& object) override;
+    void Visit(XlStandardWidth& object) override;
+    void Visit(XlDefaultRowHeight& object) override;
+    void Visit(XlMerge& object) override;
+    void Visit(XlDbCell& object) override;
+    void Visit(XlIndex& object) override;
+
     // Defined names and external references.
     void Visit(XlName& object) override;
     void Visit(XlExternSheet& object) override;
@@ -126,6 +150,9 @@ public:
     void ReadBytes(uint8_t* into, uint32_t n);
 
 private:
+    // The token block after the fixed fields, joined with the CONTINUE records
+    // that follow; the record's length then spans them.
+    void ReadFormulaBlock(XlRecord& record, class XlFormulaBytes& block, uint16_t tokenLength);
     void ReadFileSharing(class XlFileSharingBase& object);
     void ClearScratch();
 

@@ -58,6 +58,30 @@ public:
     void Visit(XlXf& object) override;
     void Visit(XlFilePass& object) override;
 
+    // Cells, rows, columns and the row-block index.
+    void Visit(XlBlank& object) override;
+    void Visit(XlNumberFP& object) override;
+    void Visit(XlRk& object) override;
+    void Visit(XlLabelSst& object) override;
+    void Visit(XlBoolErr& object) override;
+    void Visit(XlLabel& object) override;
+    void Visit(XlRString& object) override;
+    void Visit(XlMulBlank& object) override;
+    void Visit(XlMulRk& object) override;
+    void Visit(XlFormula& object) override;
+    void Visit(XlArray& object) override;
+    void Visit(XlShrFmla& object) override;
+    void Visit(XlFmlaString& object) override;
+    void Visit(XlRow& object) override;
+    void Visit(XlDimensions& object) override;
+    void Visit(XlColInfo& object) override;
+    void Visit(XlDefColWidth& object) override;
+    void Visit(XlStandardWidth& object) override;
+    void Visit(XlDefaultRowHeight& object) override;
+    void Visit(XlMerge& object) override;
+    void Visit(XlDbCell& object) override;
+    void Visit(XlIndex& object) override;
+
     // Defined names and external references.
     void Visit(XlName& object) override;
     void Visit(XlExternSheet& object) override;
@@ -102,6 +126,7 @@ public:
     void Visit(XlCodeName& object) override;
 
 private:
+    void WriteFormulaBlock(const XlRecord& record, const class XlFormulaBytes& block, uint32_t fixed);
     void WriteFileSharing(const class XlFileSharingBase& object);
     void WriteBytes(const uint8_t* data, uint32_t n);
 

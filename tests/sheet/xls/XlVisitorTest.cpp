@@ -3,6 +3,7 @@
 // the fixtures written back to the bytes it was read from.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -375,12 +376,13 @@ TEST(XlWriterVisitor, LongStringsContinueAndReadBack) {
     }
 }
 
-// Every globals record of every fixture that the visitors read is written back
-// to the very bytes it came from.
-TEST(XlWriterVisitor, GlobalsRecordsOfTheFixturesWriteBackUnchanged) {
+// Every record of the fixtures that the visitors read and write is written back
+// to the bytes it came from, apart from the fields the writer sets on purpose.
+TEST(XlWriterVisitor, RecordsOfTheFixturesWriteBackUnchanged) {
     InstallDefaultFileOps();
     for (const char* file : {"fixtures/sheet/sheet_formatting.xls", "fixtures/sheet/sheet_formulas.xls",
                              "fixtures/sheet/sheet_numfmt.gnumeric.xls", "fixtures/sheet/sheet_charts_images.xls",
+                             "fixtures/sheet/sheet_formulas.gnumeric.xls",
                              "fixtures/encrypted/enc_sheet_formulas_unicodepw.xls"}) {
         SCOPED_TRACE(file);
         XlBinaryReader reader;
@@ -388,14 +390,13 @@ TEST(XlWriterVisitor, GlobalsRecordsOfTheFixturesWriteBackUnchanged) {
         XlParserVisitor* parser = reader.Parser();
         XlWorkbookStream* stream = reader.Stream();
         stream->Seek(0, 0);
-        size_t compared = 0;
+        std::map<uint16_t, size_t> compared;
         bool first = true;
-        for (;;) {
+        while (stream->Remaining() >= 4) {
             XlHeader h;
             if (first) parser->ReadHeader(h, 9);
             else parser->SkipRecordAndReadHeader(h, 9);
             first = false;
-            if (h.recordNumber == 0x000A) break;
             std::vector<uint8_t> original(size_t(h.length));
             uint32_t n = uint32_t(h.length);
             if (n) stream->Read(original.data(), n);
@@ -403,8 +404,8 @@ TEST(XlWriterVisitor, GlobalsRecordsOfTheFixturesWriteBackUnchanged) {
             std::unique_ptr<XlRecord> record(MakeRecord(h));
             record->Accept(*parser);
             const uint16_t number = h.recordNumber;
-            // The shared strings are written from a prepared block, and FilePass only in
-            // its XOR form.
+            // The shared strings are written from a prepared block, and FilePass only
+            // in its XOR form.
             if (dynamic_cast<XlGenericRecord*>(record.get()) || number == 0x00FC || number == 0x002F) continue;
             ScratchStream out;
             XlWriterVisitor w(out.stream.get());
@@ -413,23 +414,48 @@ TEST(XlWriterVisitor, GlobalsRecordsOfTheFixturesWriteBackUnchanged) {
             if (written.empty()) continue;  // a record whose writer visit is still to come
             ASSERT_GE(written.size(), 4u);
             EXPECT_EQ(U16(written, 0), number);
-            std::vector<uint8_t> payload(written.begin() + 4, written.end());
-            if (number == 0x0809) {
-                ASSERT_EQ(payload.size(), 16u);
-                payload[8] = original[8];
-                payload[9] = original[9];
+            // Records joined with CONTINUE records: the first piece is compared.
+            const size_t firstLength = U16(written, 2);
+            std::vector<uint8_t> payload(written.begin() + 4, written.begin() + 4 + firstLength);
+            switch (number) {
+                case 0x0809:  // BOF: history flags masked
+                    ASSERT_EQ(payload.size(), 16u);
+                    payload[8] = original[8];
+                    payload[9] = original[9];
+                    break;
+                case 0x0031:  // Font: bold and underline written from weight and style
+                    original[2] = uint8_t(original[2] & 0x3F);
+                    if (U16(original, 6) > 400) original[2] |= 0x01;
+                    if (original[10] != 0) original[2] |= 0x04;
+                    original[3] = 0;
+                    break;
+                case 0x0208:  // Row: reserved words cleared, bit 8 of the options set
+                    std::fill(original.begin() + 8, original.begin() + 12, 0);
+                    original[12] &= 0xF7;
+                    original[13] = 1;
+                    original[15] &= 0x7F;
+                    break;
+                case 0x0006:  // Formula: chn cleared, flags limited to the kept bits
+                    std::fill(original.begin() + 16, original.begin() + 20, 0);
+                    original[14] &= 0x2B;
+                    original[15] = 0;
+                    break;
+                case 0x0221: std::fill(original.begin() + 8, original.begin() + 12, 0); break;
+                case 0x04BC: original[6] = original[7] = 0; break;
+                case 0x020B:
+                    std::fill(original.begin(), original.begin() + 4, 0);
+                    std::fill(original.begin() + 12, original.begin() + 16, 0);
+                    break;
+                case 0x007D: original[8] &= 0x07; original[9] &= 0x17; original[10] = original[11] = 0; break;
+                case 0x0200: original[12] = original[13] = 0; break;
+                default: break;
             }
-            if (number == 0x0031) {
-                // Bold and underline are written from the weight and the underline style.
-                original[2] = uint8_t(original[2] & 0x3F);
-                if (U16(original, 6) > 400) original[2] |= 0x01;
-                if (original[10] != 0) original[2] |= 0x04;
-                original[3] = 0;
-            }
+            if (payload.size() != original.size() && firstLength == 8224) continue;
             EXPECT_EQ(payload, original) << "record " << std::hex << number;
-            ++compared;
+            ++compared[number];
         }
-        EXPECT_GT(compared, 30u);
+        for (uint16_t number : {0x0031, 0x00E0, 0x0085, 0x0208, 0x00FD}) EXPECT_GT(compared[number], 0u) << number;
+        if (std::string(file).find("formulas") != std::string::npos) EXPECT_GT(compared[0x0006], 100u);
     }
 }
 
