@@ -687,6 +687,21 @@ OperandToken* Fn_COLUMNS(OperandToken* const* b, OperandToken* const*, Evaluatio
 
 namespace {
 
+// Whether an argument is a reference to an empty cell.
+class EmptyCellTest : public AutoResolveRefsVisitor {
+public:
+    using AutoResolveRefsVisitor::AutoResolveRefsVisitor;
+    using AutoResolveRefsVisitor::Visit;
+    void Visit(const tMissArg& t) override { empty = t.m_origin.m_bFromCell; }
+    void Visit(const tStr&) override {}
+    void Visit(const tErr&) override {}
+    void Visit(const tBool&) override {}
+    void Visit(const tInt&) override {}
+    void Visit(const tNum&) override {}
+    void Visit(const tArray&) override {}
+    bool empty = false;
+};
+
 void AppendR1C1Part(CsString& text, char16_t letter, double n, bool absolute) {
     text.Append(letter);
     if (n == 0) return;
@@ -705,7 +720,12 @@ OperandToken* Fn_ADDRESS(OperandToken* const* b, OperandToken* const* e, Evaluat
         const OperandToken* styleArg = ArgAt(b, e, 3);
         const OperandToken* sheetArg = ArgAt(b, e, 4);
         const double kind = kindArg ? std::trunc(ToNumberC(*kindArg, c, 1)) : 1;
-        const bool a1 = styleArg ? ToBoolean(*styleArg, c, true) : true;
+        bool a1 = true;  // an empty cell as the style reads FALSE
+        if (styleArg) {
+            EmptyCellTest test(c);
+            styleArg->AcceptOperand(test);
+            a1 = !test.empty && ToBoolean(*styleArg, c, true);
+        }
         CsString text;
         if (sheetArg) {
             text = ToText(*sheetArg, c);

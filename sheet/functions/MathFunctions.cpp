@@ -68,7 +68,7 @@ LM_UNARY(ACOSH, x < 1 ? NumError() : std::acosh(x))
 LM_UNARY(ATANH, std::fabs(x) >= 1 ? NumError() : std::atanh(x))
 LM_UNARY(RADIANS, x * kPi / 180)
 LM_UNARY(DEGREES, x * 180 / kPi)
-LM_UNARY(FACT, Factorial(x))
+LM_UNARY(FACT, x > 64 ? NumError() : Factorial(x))  // factorials up to 64! only
 #undef LM_UNARY
 
 OperandToken* Fn_MOD(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {

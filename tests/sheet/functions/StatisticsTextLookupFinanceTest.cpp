@@ -231,6 +231,15 @@ TEST_F(Functions, WeekdaysAndDays360) {
     EXPECT_EQ(ErrorOf(Run(kDays360, {N(-1), N(1)})), kErrNum);
 }
 
+TEST_F(Functions, FactorialsUpTo64) {
+    const int32_t kFact = 184;
+    EXPECT_EQ(NumberOf(Run(kFact, {N(0)})), 1);
+    EXPECT_EQ(NumberOf(Run(kFact, {N(3.9)})), 6);
+    EXPECT_DOUBLE_EQ(NumberOf(Run(kFact, {N(64)})), 1.2688693218588417e89);
+    EXPECT_EQ(ErrorOf(Run(kFact, {N(65)})), kErrNum);
+    EXPECT_EQ(ErrorOf(Run(kFact, {N(-1)})), kErrNum);
+}
+
 TEST_F(Functions, TimesRunIntoTheNextDays) {
     const int32_t kTime = 66;
     EXPECT_DOUBLE_EQ(NumberOf(Run(kTime, {N(12), N(0), N(0)})), 0.5);
@@ -324,6 +333,8 @@ TEST_F(Functions, Addresses) {
     EXPECT_EQ(ErrorOf(Run(kAddress, {N(65537), N(1)})), kErrValue);
     EXPECT_EQ(TextOf(Run(kAddress, {N(1), N(1), N(1), new tBool(true), S("Sheet2")})), u"Sheet2!$A$1");
     EXPECT_EQ(TextOf(Run(kAddress, {N(5), N(28), N(2)})), u"AB$5");
+    EXPECT_EQ(TextOf(Run(kAddress, {N(2), N(3), N(1), new tRef(tRef::kCode, 40, 40)})), u"R2C3");  // an empty cell
+    EXPECT_EQ(TextOf(Run(kAddress, {N(2), N(3), N(1), new tMissArg()})), u"$C$2");
 }
 
 TEST_F(Functions, DepreciationAndCashFlows) {
