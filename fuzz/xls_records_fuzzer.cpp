@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "RXF_Excel/src/XlObjectModel/XlDrawingStreams.h"
 #include "RXF_Excel/src/XlObjectModel/XlPtgParser.h"
 #include "RXF_Excel/src/XlObjectModel/XlRecordFactory.h"
 #include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
@@ -26,6 +27,7 @@ struct WalkResult {
     uint32_t labels = 0;
     uint32_t stringsRead = 0;
     uint32_t formulaTokens = 0;
+    uint32_t drawingBytes = 0;
     bool usedBuckets = false;
 };
 
@@ -132,6 +134,25 @@ inline WalkResult Walk(const uint8_t* data, size_t size) {
             if (header.recordNumber == XlSst::kRecordNumber) {
                 ReadSharedStrings(s.get(), header, uint32_t(size), r);
                 continue;
+            }
+            if (header.recordNumber == 0x00EB || header.recordNumber == 0x00EC) {
+                // The drawing data from here on as one stream, read to its end.
+                try {
+                    XlReadStgStream drawing;
+                    s->Seek(int32_t(payload - 4), 0);
+                    drawing.Attach(s.get());
+                    while (drawing.NextDrawingRecord()) {
+                    }
+                    drawing.Seek(int32_t(drawing.Start()), 0);
+                    std::vector<uint8_t> bytes(drawing.End() - drawing.Start());
+                    uint32_t n = uint32_t(bytes.size());
+                    drawing.Read(bytes.data(), n);
+                    if (n > size) __builtin_trap();
+                    r.drawingBytes += n;
+                } catch (const CsException& e) {
+                    Note(r, e.code);
+                }
+                s->Seek(int32_t(end), 0);
             }
             if (header.recordNumber == 0x0006 && header.length >= 22) {
                 // The formula's tokens, rewritten for its own cell as a shared one would be.

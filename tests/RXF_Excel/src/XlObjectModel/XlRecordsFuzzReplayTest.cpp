@@ -55,6 +55,7 @@ TEST(XlRecordsFuzzCorpus, BadInputStopsWithTheModelsErrorCode) {
         {"libreoffice_numfmt.bin", 0, XlVersion::Biff8, 2 * 63, true},
         {"gnumeric_formatting.bin", 0, XlVersion::Biff8, 2 * 117, true},
         {"libreoffice_formulas.bin", 0, XlVersion::Biff8, 2 * 243, true},
+        {"libreoffice_charts_images.bin", 0, XlVersion::Biff8, 2 * 11, true},
         {"sst_continue_utf16.bin", 0, XlVersion::Biff8, 6, true},
         {"sst_bad_extsst.bin", 0, XlVersion::Biff8, 6, false},
         {"sst_extsst_zero_per_bucket.bin", 0, XlVersion::Biff8, 6, false},
@@ -82,6 +83,9 @@ TEST(XlRecordsFuzzCorpus, BadInputStopsWithTheModelsErrorCode) {
         count += formulas[p] == 0x06 && formulas[p + 1] == 0x00;
     EXPECT_GT(count, 200u);
     EXPECT_GT(xlfuzz::Walk(formulas.data(), formulas.size()).formulaTokens, count);
+    // The drawings of the charts workbook read through the drawing streams.
+    const auto charts = Seed("libreoffice_charts_images.bin");
+    EXPECT_GT(xlfuzz::Walk(charts.data(), charts.size()).drawingBytes, 1000u);
 }
 
 // The UTF-16 string cut by a CONTINUE record reads back whole: its characters
