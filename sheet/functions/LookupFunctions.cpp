@@ -608,27 +608,27 @@ OperandToken* Fn_CHOOSE(OperandToken* const* b, OperandToken* const* e, Evaluati
         for (OperandToken* const* a = b + 1; a != e; ++a) (*a)->AcceptOperand(shape);
         const int32_t rows = std::max(shape.rows, 1);
         const int32_t columns = std::max<int32_t>(std::max(shape.columns, 1), static_cast<int32_t>(k.size()));
-        if (static_cast<int64_t>(rows) * columns > 65536 * 256) return new tErr(kErrValue);
-        std::vector<std::unique_ptr<ConstantOperandToken>> elements;
-        elements.reserve(static_cast<size_t>(rows) * columns);
+        if (rows > 65536 || columns > 256) return new tErr(kErrValue);
+        // Elements go straight into the array's bytes: no token is kept per element.
+        std::unique_ptr<tArray> result(new tArray());
+        result->m_rows = rows;
+        result->m_cols = columns;
         for (int32_t i = 0; i < rows; ++i)
             for (int32_t j = 0; j < columns; ++j) {
+                std::unique_ptr<ConstantOperandToken> element;
+                const double which = static_cast<size_t>(j) < k.size() ? std::trunc(k[static_cast<size_t>(j)]) : -1;
                 if (static_cast<size_t>(j) >= k.size()) {
-                    elements.emplace_back(new tErr(kErrNA));
-                    continue;
+                    element.reset(new tErr(kErrNA));
+                } else if (which < 1 || which > valueCount) {
+                    element.reset(new tErr(kErrValue));
+                } else {
+                    GetTokenForChooseArray pick(c, i, j);
+                    b[static_cast<size_t>(which)]->AcceptOperand(pick);
+                    element = pick.m_result ? std::move(pick.m_result) : std::unique_ptr<ConstantOperandToken>(new tErr(kErrNA));
                 }
-                const double which = std::trunc(k[static_cast<size_t>(j)]);
-                if (which < 1 || which > valueCount) {
-                    elements.emplace_back(new tErr(kErrValue));
-                    continue;
-                }
-                GetTokenForChooseArray pick(c, i, j);
-                b[static_cast<size_t>(which)]->AcceptOperand(pick);
-                elements.emplace_back(pick.m_result ? pick.m_result.release() : new tErr(kErrNA));
+                element->SerializeAsArrayElement(result->m_elements);
             }
-        std::vector<const ConstantOperandToken*> raw;
-        for (auto& el : elements) raw.push_back(el.get());
-        return new tArray(raw, columns);
+        return result.release();
     });
 }
 
