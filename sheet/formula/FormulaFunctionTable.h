@@ -10,6 +10,13 @@
 
 namespace VRN::TL_Engine {
 
+// The function index of a call to an add-in or later function, whose name is the
+// call's first operand (an external name).
+constexpr int32_t kExternalFunctionIndex = 255;
+// A tokenizer function value that stands for an external name: the flag, the XTI
+// index in bits 16-29 and the name index in bits 0-15.
+constexpr int32_t kExternalFunctionFlag = 0x40000000;
+
 struct FormulaFunctionInfo {
     uint16_t index;       // BIFF function index
     const char* name;     // English name, upper case

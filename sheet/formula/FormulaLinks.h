@@ -29,6 +29,11 @@ struct FormulaLinkServices {
     // The 1-based index of the defined name with this text (letter case ignored),
     // 0 when there is none; may be null.
     int32_t (*findName)(const CWorkbook& workbook, const CsString& text);
+    // An add-in or later function's name, as files store it: an external name of
+    // the add-in entry. Found or added for a text; its text for (XTI, index).
+    // Either may be null; false when there is none.
+    bool (*externalNameFor)(CWorkbook& workbook, const CsString& text, int32_t& xti, int32_t& nameIndex);
+    bool (*externalNameText)(const CWorkbook& workbook, int32_t xti, int32_t nameIndex, CsString& text);
 };
 
 void SetFormulaLinkServices(const FormulaLinkServices* services);

@@ -279,13 +279,23 @@ int32_t CXlFormulaTokenizer::ReadToken(FormulaTokenValue& value) {
         if (CompareTextLoosely(word, m_true) == 0) return value.m_nType = 2, value.m_dValue = 1, static_cast<int32_t>(kTokConstant);
         if (CompareTextLoosely(word, m_false) == 0) return value.m_nType = 2, value.m_dValue = 0, static_cast<int32_t>(kTokConstant);
     }
-    if (IsLetter(c) || c == u'$') {
-        if (IsLetter(c) && following == u'(') {
-            if (const FormulaFunctionInfo* f = FindFunctionByName(word)) {
-                value.m_nFunction = f->index;
-                return kTokFunction;
-            }
+    if ((IsLetter(c) || c == u'_') && following == u'(') {
+        if (const FormulaFunctionInfo* f = FindFunctionByName(word)) {
+            value.m_nFunction = f->index;
+            return kTokFunction;
         }
+        // Any other function name is an add-in or later function: an external name.
+        const FormulaLinkServices* services = GetFormulaLinkServices();
+        int32_t xti = -1, index = -1;
+        if (services && services->externalNameFor && m_context && m_context->sheet &&
+            m_context->sheet->GetWorkbook() &&
+            services->externalNameFor(*m_context->sheet->GetWorkbook(), word, xti, index) && xti >= 0 &&
+            xti < 0x4000 && index >= 0 && index <= 0xFFFF) {
+            value.m_nFunction = kExternalFunctionFlag | (xti << 16) | index;
+            return kTokFunction;
+        }
+    }
+    if (IsLetter(c) || c == u'$') {
         int32_t r, col;
         bool ra, ca;
         CellRefReader(word, r, col, ra, ca);
@@ -340,7 +350,7 @@ void ParseCellRefText(const CsString& text, int32_t& row, int32_t& column) {
 
 namespace {
 
-enum ElementKind { kRoot = 0, kConstant = 1, kArea = 2, kCell = 3, kName = 4, kOperator = 5 };
+enum ElementKind { kRoot = 0, kConstant = 1, kArea = 2, kCell = 3, kName = 4, kOperator = 5, kExternalName = 6 };
 enum OperatorCode {
     kOpAdd = 0, kOpSub, kOpMul, kOpDiv, kOpLT, kOpLE, kOpGT, kOpGE, kOpEQ, kOpNE, kOpPower, kOpPercent,
     kOpNeg, kOpPlus, kOpParen, kOpConcat, kOpIsect, kOpRange, kOpCall,
@@ -586,6 +596,19 @@ void FormulaDeStringifier::EndFunctionCall(int32_t functionIndex) {
         p.AddElement(p.Missing(), 0);
         ++p.argCount;
     }
+    if (functionIndex & kExternalFunctionFlag) {
+        // The add-in's name goes before the arguments, and the call counts it.
+        FormulaElement name;
+        name.kind = kExternalName;
+        name.r1 = (functionIndex >> 16) & 0x3FFF;
+        name.function = functionIndex & 0xFFFF;
+        p.elements.push_back(std::move(name));
+        int32_t id = static_cast<int32_t>(p.elements.size()) - 1;
+        if (p.argCount > static_cast<int32_t>(p.pending.size())) throw CsException(SheetError::Syntax);
+        p.pending.insert(p.pending.end() - p.argCount, id);
+        ++p.argCount;
+        functionIndex = kExternalFunctionIndex;
+    }
     if (p.argCount > 255) throw CsException(SheetError::Syntax);
     FormulaElement e;
     e.kind = kOperator;
@@ -758,6 +781,12 @@ void FormulaDeStringifier::Emit(TCellFormula& formula) {
                 Put16(out, ColumnField(e.c1, e.abs[0], e.abs[1]));
                 Put16(out, ColumnField(e.c2, e.abs[2], e.abs[3]));
                 break;
+            case kExternalName:
+                out.push_back(0x39);
+                Put16(out, static_cast<uint32_t>(e.r1));
+                Put16(out, static_cast<uint32_t>(e.function));
+                Put16(out, 0);
+                break;
             case kName:
                 out.push_back(ClassCode(0x23, cls));
                 Put16(out, static_cast<uint32_t>(e.function));
@@ -768,6 +797,12 @@ void FormulaDeStringifier::Emit(TCellFormula& formula) {
                     out.push_back(kOperatorPtg[e.op]);
                     break;
                 } else {
+                    if (e.function == kExternalFunctionIndex) {
+                        out.push_back(ClassCode(0x22, cls == 2 ? 1 : cls));
+                        out.push_back(static_cast<uint8_t>(e.argCount));
+                        Put16(out, kExternalFunctionIndex);
+                        break;
+                    }
                     const FormulaFunctionInfo* info = FindFunctionByIndex(e.function);
                     if (!info) throw CsException(SheetError::BadIndex);
                     int32_t minArgs = info->minArgs, maxArgs = info->maxArgs;

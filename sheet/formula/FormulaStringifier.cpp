@@ -172,11 +172,17 @@ void FormulaStringifierVisitor::Infix(unsigned literal) {
 void FormulaStringifierVisitor::Function(uint16_t index, int32_t argCount) {
     if (argCount < 0 || static_cast<size_t>(argCount) > m_stack.size()) throw CsException(SheetError::BadIndex);
     const FormulaFunctionInfo* info = FindFunctionByIndex(index);
-    CsString t(info ? info->name : "#NAME?");
-    t.Append(u'(');
     size_t first = m_stack.size() - static_cast<size_t>(argCount);
-    for (size_t i = first; i < m_stack.size(); ++i) {
-        if (i > first) t.Append(ArgumentSeparator());
+    size_t from = first;
+    CsString t(info ? info->name : "#NAME?");
+    if (index == kExternalFunctionIndex && argCount >= 1) {
+        // An add-in call: its first operand is the function's name.
+        t = m_stack[first].text;
+        from = first + 1;
+    }
+    t.Append(u'(');
+    for (size_t i = from; i < m_stack.size(); ++i) {
+        if (i > from) t.Append(ArgumentSeparator());
         AppendPart(t, m_stack[i]);
     }
     t.Append(u')');
@@ -352,7 +358,14 @@ void FormulaStringifierVisitor::Visit(const tRefN&) { Throw(); }
 void FormulaStringifierVisitor::Visit(const tAreaN&) { Throw(); }
 void FormulaStringifierVisitor::Visit(const tMemAreaN&) { Throw(); }
 void FormulaStringifierVisitor::Visit(const tMemNoMemN&) { Throw(); }
-void FormulaStringifierVisitor::Visit(const tNameX&) { Throw(); }
+void FormulaStringifierVisitor::Visit(const tNameX& t) {
+    const FormulaLinkServices* services = GetFormulaLinkServices();
+    const CWorkbook* wb = m_context->sheet ? m_context->sheet->GetWorkbook() : nullptr;
+    CsString name;
+    if (!services || !services->externalNameText || !wb || !services->externalNameText(*wb, t.m_xti, t.m_index, name))
+        Throw();
+    PushText(std::move(name));
+}
 void FormulaStringifierVisitor::Visit(const tRef3d& t) {
     CsString s;
     AppendSheetPrefix(s, t.GetXti(), *m_context);

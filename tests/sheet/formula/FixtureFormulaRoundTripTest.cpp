@@ -33,44 +33,9 @@ std::vector<std::string> SplitCsv(const std::string& line) {
     return out;
 }
 
-// Reviewed differences: calls of functions the BIFF8 function table has no index
-// for (add-in and later functions, stored in files as external names), and the
-// array-formula placeholder the fixture writes for a multi-cell formula.
+// Reviewed difference: the placeholder the fixture writes for a multi-cell array
+// formula, which is no formula text.
 const std::set<std::string> kReviewed = {
-    "=AVERAGEIF(Data!A2:A11,\"<5\")",
-    "=BESSELJ(1.9,2)",
-    "=BIN2DEC(\"1010\")",
-    "=CONVERT(1,\"mi\",\"km\")",
-    "=COUNTIFS(Data!A2:A11,\">2\",Data!B2:B11,\"<80\")",
-    "=CUMIPMT(0.09/12,360,125000,13,24,0)",
-    "=DEC2BIN(10,8)",
-    "=DEC2HEX(255)",
-    "=DELTA(1,1)",
-    "=EDATE(DATE(2024,1,31),1)",
-    "=EFFECT(0.0525,4)",
-    "=EOMONTH(DATE(2024,2,10),0)",
-    "=GCD(24,36)",
-    "=HEX2DEC(\"FF\")",
-    "=IFERROR(1/0,\"div0\")",
-    "=ISEVEN(4)",
-    "=ISODD(4)",
-    "=LCM(4,6)",
-    "=MROUND(10,3)",
-    "=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31))",
-    "=NOMINAL(0.053543,4)",
-    "=OCT2DEC(\"17\")",
-    "=QUOTIENT(7,2)",
-    "=RANDBETWEEN(1,1)",
-    "=SQRTPI(1)",
-    "=SUMIFS(Data!A2:A11,Data!B2:B11,\">20\",Data!C2:C11,\"x*\")",
-    "=WEEKNUM(45000,1)",
-    "=WORKDAY(DATE(2024,1,5),3)",
-    "=XIRR(Data!K2:K6,Data!L2:L6)",
-    "=XNPV(0.09,Data!K2:K6,Data!L2:L6)",
-    "=YEARFRAC(DATE(2024,1,1),DATE(2024,7,1),1)",
-    "=_xlfn.IFNA(NA(),\"na\")",
-    "=_xlfn.UNICHAR(8364)",
-    "=_xlfn.UNICODE(\"€\")",
     "{array}",
 };
 

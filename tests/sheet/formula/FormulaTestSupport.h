@@ -79,6 +79,8 @@ struct FakeLinks {
         ByteVector extra;
     };
     std::vector<Name> names;
+    std::vector<std::string> externals;  // add-in function names, all under one XTI entry
+    static constexpr int32_t kAddInXti = 1000;
 
     static FakeLinks*& Current() {
         static FakeLinks* current = nullptr;
@@ -120,8 +122,25 @@ struct FakeLinks {
         }
         return 0;
     }
+    static bool ExternalFor(CWorkbook&, const CsString& text, int32_t& xti, int32_t& index) {
+        FakeLinks* l = Current();
+        std::string t = Utf8(text);
+        xti = kAddInXti;
+        for (size_t i = 0; i < l->externals.size(); ++i)
+            if (l->externals[i] == t) return index = static_cast<int32_t>(i + 1), true;
+        l->externals.push_back(t);
+        index = static_cast<int32_t>(l->externals.size());
+        return true;
+    }
+    static bool ExternalText(const CWorkbook&, int32_t xti, int32_t index, CsString& text) {
+        FakeLinks* l = Current();
+        if (xti != kAddInXti || index < 1 || index > static_cast<int32_t>(l->externals.size())) return false;
+        text = FromUtf8(l->externals[static_cast<size_t>(index - 1)]);
+        return true;
+    }
     static const FormulaLinkServices* Services() {
-        static const FormulaLinkServices s{&SheetRange, &ForSheets, &NameFormula, &NameText, &FindName};
+        static const FormulaLinkServices s{&SheetRange, &ForSheets, &NameFormula, &NameText, &FindName, &ExternalFor,
+                                           &ExternalText};
         return &s;
     }
 };

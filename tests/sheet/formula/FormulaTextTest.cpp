@@ -72,7 +72,7 @@ TEST_F(FormulaText, SyntaxErrorsCarryTheirPosition) {
         uint32_t position;
     } cases[] = {
         {"=(1+2", 5}, {"=A1:B2:C3", 6}, {"=1 2", 3}, {"=(A1,B1)", 4}, {"=1+", 3}, {"=SUM(1", 6}, {"=%1", 1},
-        {"=1+{1}", 3}, {"=NOSUCH(1)", 1}, {"=0:1", 2}, {"=1.5:2", 4}, {"=", 1},
+        {"=1+{1}", 3}, {"=0:1", 2}, {"=1.5:2", 4}, {"=", 1},
     };
     for (const Case& c : cases) {
         FormulaParseError e = ErrorOf(c.text);
@@ -159,6 +159,18 @@ TEST_F(FormulaText, QuotingOfSheetNames) {
     EXPECT_EQ(RoundTrip("='It''s'!B3"), "='It''s'!B3");
     ErrorOf("=my sheet!A1");
     EXPECT_EQ(RoundTrip("='my sheet'!A1"), "='My Sheet'!A1");
+}
+
+TEST_F(FormulaText, AddInAndLaterFunctionsAreExternalNames) {
+    TCellFormula f = Parse("=IFERROR(1/0,\"x\")", "A1", 0, NumberTextForm::File);
+    const ByteVector& t = f.Tokens();
+    ASSERT_GE(t.size(), 11u);
+    EXPECT_EQ(t[0], 0x39);                                              // the name first
+    EXPECT_EQ((ByteVector(t.end() - 4, t.end())), (ByteVector{0x42, 3, 0xFF, 0}));  // call 255, three operands
+    EXPECT_EQ(Text(f, "A1", 0, NumberTextForm::File), "=IFERROR(1/0,\"x\")");
+    EXPECT_EQ(Eval(f).m_nError, kCellErrName);
+    EXPECT_TRUE(FormulaCallsUnsupportedFunction(f, &registry));
+    EXPECT_EQ(RoundTrip("=_xlfn.IFNA(NA(),1)"), "=_xlfn.IFNA(NA(),1)");
 }
 
 TEST_F(FormulaText, DefinedNamesReadAndPrint) {
