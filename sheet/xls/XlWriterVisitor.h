@@ -82,6 +82,33 @@ public:
     void Visit(XlDbCell& object) override;
     void Visit(XlIndex& object) override;
 
+    // Page setup and printing.
+    void Visit(XlHdr& object) override;
+    void Visit(XlFooter& object) override;
+    void Visit(XlVerticalPageBreaks& object) override;
+    void Visit(XlHorizPageBreaks& object) override;
+    void Visit(XlLeftMargin& object) override;
+    void Visit(XlRightMargin& object) override;
+    void Visit(XlTopMargin& object) override;
+    void Visit(XlBottomMargin& object) override;
+    void Visit(XlPrintHeaders& object) override;
+    void Visit(XlPrintGridlines& object) override;
+    void Visit(XlGridSet& object) override;
+    void Visit(XlHCenter& object) override;
+    void Visit(XlVCenter& object) override;
+    void Visit(XlPrintSize& object) override;
+    void Visit(XlPls& object) override;
+    void Visit(XlLpr& object) override;
+    void Visit(XlSetup& object) override;
+
+    // Sheet options and display.
+    void Visit(XlWsBool& object) override;
+    void Visit(XlGuts& object) override;
+    void Visit(XlGcw& object) override;
+    void Visit(XlScl& object) override;
+    void Visit(XlSheetTab& object) override;
+    void Visit(XlRubi& object) override;
+
     // Defined names and external references.
     void Visit(XlName& object) override;
     void Visit(XlExternSheet& object) override;
@@ -125,7 +152,54 @@ public:
     void Visit(XlTabId& object) override;
     void Visit(XlCodeName& object) override;
 
+    // Conditional formats, data validation and the differential format of a rule.
+    void Visit(XlCondFmt& object) override;
+    void Visit(XlCf& object) override;
+    void Visit(XlDVal& object) override;
+    void Visit(XlDV& object) override;
+    void Visit(XlDXf& object) override;
+    void Visit(XlDXfUserFmt& object) override;
+    void Visit(XlDXfFont& object) override;
+    void Visit(XlDXfAlign& object) override;
+    void Visit(XlDXfBorders& object) override;
+    void Visit(XlDXfPattern& object) override;
+    void Visit(XlDXfProtect& object) override;
+
+    // Hyperlinks, label ranges, external names and cached external values.
+    void Visit(XlHLink& object) override;
+    void Visit(XlHLinkToolTip& object) override;
+    void Visit(XlLabelRanges& object) override;
+    void Visit(XlExternCount& object) override;
+    void Visit(XlXct& object) override;
+    void Visit(XlCrn& object) override;
+    void Visit(XlExternName& object) override;
+
+    // Sort, autofilter and data tables.
+    void Visit(XlSort& object) override;
+    void Visit(XlAutoFilterInfo& object) override;
+    void Visit(XlFilterMode& object) override;
+    void Visit(XlAutoFilter& object) override;
+    void Visit(XlTable& object) override;
+
+    // Pivot tables.
+    void Visit(XlSxFmla& object) override;
+
+    // Add-ins, menus, routing, publish and subscribe.
+    void Visit(XlSec& object) override;
+    void Visit(XlAddIn& object) override;
+    void Visit(XlAddMenu& object) override;
+    void Visit(XlDelMenu& object) override;
+    void Visit(XlDocRoute& object) override;
+    void Visit(XlRecipName& object) override;
+    void Visit(XlEdg& object) override;
+    void Visit(XlPub& object) override;
+    void Visit(XlSub& object) override;
+
 private:
+    template <class R>
+    void WriteHeaderFooter(R& record);
+    template <class R>
+    void WritePageBreaks(R& record);
     void WriteFormulaBlock(const XlRecord& record, const class XlFormulaBytes& block, uint32_t fixed);
     void WriteFileSharing(const class XlFileSharingBase& object);
     void WriteBytes(const uint8_t* data, uint32_t n);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "RXF_Excel/src/XlObjectModel/XlColumns.h"
+#include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
 #include "sheet/xls/XlWriterVisitor.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -77,6 +79,27 @@ TEST(XlOptionRecords, WordsFlagsAndListsAsWritten) {
     EXPECT_EQ(RoundTrip<XlDelta>(0x0010, Bytes().u32(0xD2F1A9FC).u32(0x3F50624D)),
               Bytes().u32(0xD2F1A9FC).u32(0x3F50624D).b);
     EXPECT_TRUE(RoundTrip<XlWriteProt>(0x0086, Bytes()).empty());
+}
+
+TEST(XlPageSetupRecords, WrittenWithTheirKeptBits) {
+    InstallDefaultFileOps();
+    Bytes setup = Bytes().u16(9).u16(100).u16(1).u16(1).u16(0).u16(0x0202).u16(600).u16(600);
+    setup.u32(0).u32(0x3FE00000).u32(0).u32(0x3FE00000).u16(1);
+    Bytes expected = Bytes().u16(9).u16(100).u16(1).u16(1).u16(0).u16(0x0002).u16(600).u16(600);
+    expected.u32(0).u32(0x3FE00000).u32(0).u32(0x3FE00000).u16(1);
+    EXPECT_EQ(RoundTrip<XlSetup>(0x00A1, setup), expected.b);
+    EXPECT_EQ(RoundTrip<XlPls>(0x004D, Bytes().u16(3)), Bytes().u16(1).b);
+    EXPECT_EQ(RoundTrip<XlPls>(0x004D, Bytes().u16(0).u32(0xDEADBEEF)), Bytes().u16(0).u32(0xDEADBEEF).b);
+    EXPECT_EQ(RoundTrip<XlLpr>(0x0098, Bytes().u16(0xFFFF).u16(1).u16(2).u16(3).u16(4).u16(5).u16(0)),
+              Bytes().u16(7).u16(1).u16(2).u16(3).u16(4).u16(5).u16(0).b);
+    EXPECT_TRUE(RoundTrip<XlHdr>(0x0014, Bytes()).empty());
+    EXPECT_TRUE(RoundTrip<XlFooter>(0x0015, Bytes().u16(0).u8(0)).empty());
+    EXPECT_EQ(RoundTrip<XlHdr>(0x0014, Bytes().u16(4).u8(0).str8("&CAb")), Bytes().u16(4).u8(0).str8("&CAb").b);
+    std::unique_ptr<XlHorizPageBreaks> breaks;
+    Bytes two = Bytes().u16(2).u16(10).u16(0).u16(255).u16(20).u16(0).u16(255);
+    EXPECT_EQ(RoundTrip<XlHorizPageBreaks>(0x001B, two, &breaks), two.b);
+    ASSERT_EQ(breaks->Count(), 2u);
+    EXPECT_EQ(breaks->GetBreak(1)->position, 20);
 }
 
 TEST(XlOptionRecords, WriteAccessNamesAndPadding) {
@@ -154,6 +177,29 @@ TEST(XlOptionRecords, GlobalsScanTakesTheSettings) {
     EXPECT_EQ(props.codeName.length, 2u);
     EXPECT_TRUE(props.excel9);
     EXPECT_TRUE(props.hasVbaProject);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XlSheetOptionRecords, WrittenWithTheirKeptBits) {
+    InstallDefaultFileOps();
+    EXPECT_EQ(RoundTrip<XlWsBool>(0x0081, Bytes().u16(0xFFFF)), Bytes().u16(0xC5F1).b);
+    Bytes ext = Bytes().u16(0x0862).u16(0).u32(0).u32(0).u32(40).u16(0x000A).u16(0);
+    for (int i = 0; i < 20; ++i) ext.u8(0x55);
+    EXPECT_EQ(RoundTrip<XlSheetTab>(0x0862, ext),
+              Bytes().u16(0x0862).u16(0).u32(0).u32(0).u32(20).u16(0x000A).u16(0).b);
+    Bytes rubi = Bytes().u16(1).u16(0x0035).u16(3);
+    for (uint16_t i = 0; i < 3; ++i) rubi.u16(i).u16(i + 1).u16(2 * i).u16(2 * i + 1);
+    std::unique_ptr<XlRubi> phonetic;
+    EXPECT_EQ(RoundTrip<XlRubi>(0x00EF, rubi, &phonetic), rubi.b);
+    EXPECT_EQ(phonetic->RangeCount(), 3u);
+    EXPECT_EQ(RoundTrip<XlGuts>(0x0080, Bytes().u16(29).u16(0).u16(2).u16(0)), Bytes().u16(29).u16(0).u16(2).u16(0).b);
+    Bytes gcw = Bytes().u16(32);
+    for (int i = 0; i < 32; ++i) gcw.u8(uint8_t(i * 9));
+    EXPECT_EQ(RoundTrip<XlGcw>(0x00AB, gcw), gcw.b);
+    EXPECT_EQ(RoundTrip<XlScl>(0x00A0, Bytes().u16(3).u16(4)), Bytes().u16(3).u16(4).b);
 }
 
 }  // namespace

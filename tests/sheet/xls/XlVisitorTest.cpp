@@ -448,6 +448,10 @@ TEST(XlWriterVisitor, RecordsOfTheFixturesWriteBackUnchanged) {
                     break;
                 case 0x007D: original[8] &= 0x07; original[9] &= 0x17; original[10] = original[11] = 0; break;
                 case 0x0200: original[12] = original[13] = 0; break;
+                case 0x0014:  // Header and Footer without text: an empty payload
+                case 0x0015:
+                    if (original.size() >= 2 && U16(original, 0) == 0) original.clear();
+                    break;
                 default: break;
             }
             if (payload.size() != original.size() && firstLength == 8224) continue;
