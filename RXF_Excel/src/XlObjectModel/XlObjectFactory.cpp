@@ -11,6 +11,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlFormulaRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlLinks.h"
 #include "RXF_Excel/src/XlObjectModel/XlNames.h"
+#include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
 #include "RXF_Excel/src/XlObjectModel/XlRows.h"
@@ -25,8 +26,7 @@
 
 // Not yet held by the model, null until they are:
 // XlChangeHistory XlCustomViewInfoTable XlCustomViewTable XlCustomView XlDataConsolidationInfo
-// XlGraphicsInfo XlNoteTable XlPhoneticTable XlPivotTable XlPivotInfo XlPivotInfoTable
-// XlScenarioTable
+// XlPhoneticTable XlPivotTable XlPivotInfo XlPivotInfoTable XlScenarioTable
 
 XlObject* XlObjectFactory::CreateObject(uint32_t type) {
     switch (type) {
@@ -91,7 +91,7 @@ XlObject* XlObjectFactory::CreateObject(uint32_t type) {
     case 25:
         return new XlFormulaInfo();
     case 26:
-        return nullptr;
+        return new XlGraphicsInfo();
     case 27:
         return new XlHyperlinkTable();
     case 28:
@@ -109,7 +109,7 @@ XlObject* XlObjectFactory::CreateObject(uint32_t type) {
     case 34:
         return new XlNameTable();
     case 35:
-        return nullptr;
+        return new XlNoteTable();
     case 36:
         return new XlPageProperties();
     case 37:

@@ -81,6 +81,11 @@ public:
     void SetFileRecordNumber(uint16_t number) { m_fileRecordNumber = number; }
     // Takes a new[] array of size bytes; the previous payload is freed.
     void SetData(uint8_t* bytes, uint32_t size);
+    // Forgets bytes that belong to someone else, without freeing them.
+    void ReleaseData() {
+        m_data = nullptr;
+        m_size = 0;
+    }
     const uint8_t* Data() const { return m_data; }
     uint32_t DataSize() const { return m_size; }
 

@@ -13,6 +13,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlFormulaRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlLinks.h"
 #include "RXF_Excel/src/XlObjectModel/XlNames.h"
+#include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
 #include "RXF_Excel/src/XlObjectModel/XlPivotRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlPlainRecords.h"
@@ -29,17 +30,17 @@
 #include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
 
 // Not yet held by the model, made generic records until they are:
-// XlCoordList XlDCon XlDConBin XlDConName XlDConRef XlHdrFooterDrawing XlImData XlModify
-// XlMsoDrawing XlMsoDrawingGroup XlMsoDrawingSelection XlNote XlObjBiff8 XlOleSize XlParamQry XlQsi
-// XlRevisionAutoFmt XlRevisionChangeCell XlRevisionConflict XlRevisionCopy XlRevisionDefineName
-// XlRevisionDeleteShape XlRevisionExclusive XlRevisionFileLock XlRevisionFormat XlRevisionHeader
-// XlRevisionInfo XlRevisionInsertDelete XlRevisionInsertDeleteBegin XlRevisionInsertDeleteEnd
-// XlRevisionInsertShape XlRevisionLogEntry XlRevisionMove XlRevisionMoveBegin XlRevisionMoveEnd
-// XlRevisionNote XlRevisionRenameSheet XlRevisionSort XlRevisionTabId XlRevisionUserView
-// XlRevisionVersionNumber XlScenMan XlScenProtect XlScenario XlSound XlSxDB XlSxDBEx XlSxDI XlSxEx
-// XlSxExt XlSxFDBType XlSxFilt XlSxFormat XlSxFormula XlSxIDStm XlSxIVd XlSxLi XlSxName XlSxPair
-// XlSxRule XlSxSelect XlSxString XlSxTbPg XlSxTbRgiItm XlSxTbl XlSxVd XlSxVdEx XlSxVi XlSxView
-// XlSxVs XlTabIdConf XlTxo XlUserBView XlUsersViewBegin XlUsersViewEnd
+// XlDCon XlDConBin XlDConName XlDConRef XlHdrFooterDrawing XlModify XlMsoDrawing XlMsoDrawingGroup
+// XlMsoDrawingSelection XlParamQry XlQsi XlRevisionAutoFmt XlRevisionChangeCell XlRevisionConflict
+// XlRevisionCopy XlRevisionDefineName XlRevisionDeleteShape XlRevisionExclusive XlRevisionFileLock
+// XlRevisionFormat XlRevisionHeader XlRevisionInfo XlRevisionInsertDelete
+// XlRevisionInsertDeleteBegin XlRevisionInsertDeleteEnd XlRevisionInsertShape XlRevisionLogEntry
+// XlRevisionMove XlRevisionMoveBegin XlRevisionMoveEnd XlRevisionNote XlRevisionRenameSheet
+// XlRevisionSort XlRevisionTabId XlRevisionUserView XlRevisionVersionNumber XlScenMan XlScenProtect
+// XlScenario XlSxDB XlSxDBEx XlSxDI XlSxEx XlSxExt XlSxFDBType XlSxFilt XlSxFormat XlSxFormula
+// XlSxIDStm XlSxIVd XlSxLi XlSxName XlSxPair XlSxRule XlSxSelect XlSxString XlSxTbPg XlSxTbRgiItm
+// XlSxTbl XlSxVd XlSxVdEx XlSxVi XlSxView XlSxVs XlTabIdConf XlUserBView XlUsersViewBegin
+// XlUsersViewEnd
 
 XlRecord* createRecordForHeader(const XlHeader& header) {
     switch (header.recordNumber) {
@@ -85,6 +86,8 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlVerticalPageBreaks(header);
     case 0x001B:
         return new XlHorizPageBreaks(header);
+    case 0x001C:
+        return new XlNote(header);
     case 0x001D:
         return new XlSelection(header);
     case 0x0022:
@@ -135,6 +138,8 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlFileSharing(header);
     case 0x005C:
         return new XlWriteAccess(header);
+    case 0x005D:
+        return new XlObjBiff8(header);
     case 0x005E:
         return new XlUnCalced(header);
     case 0x005F:
@@ -145,6 +150,8 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlObjProtect(header);
     case 0x007D:
         return new XlColInfo(header);
+    case 0x007F:
+        return new XlImData(header);
     case 0x0080:
         return new XlGuts(header);
     case 0x0081:
@@ -175,6 +182,8 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlSub(header);
     case 0x0092:
         return new XlPalette(header);
+    case 0x0096:
+        return new XlSound(header);
     case 0x0098:
         return new XlLpr(header);
     case 0x0099:
@@ -193,6 +202,8 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlScl(header);
     case 0x00A1:
         return new XlSetup(header);
+    case 0x00A9:
+        return new XlCoordList(header);
     case 0x00AB:
         return new XlGcw(header);
     case 0x00B8:
@@ -217,6 +228,8 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlDbCell(header);
     case 0x00DA:
         return new XlBookBool(header);
+    case 0x00DE:
+        return new XlOleSize(header);
     case 0x00E0:
         return new XlXf(header);
     case 0x00E1:
@@ -225,6 +238,8 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlInterfaceEnd(header);
     case 0x00E5:
         return new XlMerge(header);
+    case 0x00E9:
+        return new XlImData(header);
     case 0x00EF:
         return new XlRubi(header);
     case 0x00F9:
@@ -255,6 +270,8 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlCf(header);
     case 0x01B2:
         return new XlDVal(header);
+    case 0x01B6:
+        return new XlTxo(header);
     case 0x01B7:
         return new XlRefreshAll(header);
     case 0x01B8:
