@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RXF_Excel/src/XlObjectModel/XlDrawingStreams.h"
+#include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlPtgParser.h"
 #include "RXF_Excel/src/XlObjectModel/XlRecordFactory.h"
 #include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
@@ -153,6 +154,11 @@ inline WalkResult Walk(const uint8_t* data, size_t size) {
                     Note(r, e.code);
                 }
                 s->Seek(int32_t(end), 0);
+            }
+            if (header.recordNumber == XlObjBiff8::kRecordNumber) {
+                XlObjBiff8 obj(header);
+                obj.ReadSubRecords(buffer + payload, uint32_t(header.length));
+                if (obj.ComputeLength() > uint32_t(header.length) + 4) __builtin_trap();
             }
             if (header.recordNumber == 0x0006 && header.length >= 22) {
                 // The formula's tokens, rewritten for its own cell as a shared one would be.
