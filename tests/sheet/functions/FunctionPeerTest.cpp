@@ -1,5 +1,6 @@
 // Every worksheet function over every kind of argument, evaluated by the formula
-// evaluator in a workbook holding a fixed grid of cells, against the values
+// evaluator in a workbook holding a fixed grid of cells (as tokens, and again as
+// formula text parsed into a stored formula, which must agree), against the values
 // LibreOffice computes for the same calls (data/peer_values.txt, made by
 // data/make_peer_values.py). Where the engine answers differently on purpose,
 // the call is listed in data/peer_differences.txt with our answer and the reason.
@@ -22,6 +23,7 @@
 #include "sheet/engine/ISpreadSheet.h"
 #include "sheet/engine/NewWorkbook.h"
 #include "sheet/engine/Workbook.h"
+#include "sheet/engine/CellFormula.h"
 #include "sheet/formula/FormulaEvaluator.h"
 #include "sheet/functions/BuiltInFunction.h"
 
@@ -215,6 +217,22 @@ public:
         return Encode(value);
     }
 
+    // The same call typed as file formula text, parsed into a stored formula and
+    // evaluated the way a workbook evaluates a cell; "unparsed" when the text is refused.
+    std::string EvaluateText(const std::string& formula, int row) {
+        TCellRef cell(row - 1, 25);
+        EvaluationContext context(&cell, m_book->GetSheet(0));
+        TCellFormula stored;
+        try {
+            SetCellFormulaFileText(stored, Utf8("=" + formula), context);
+        } catch (...) {
+            return "unparsed";
+        }
+        TCellValue value;
+        EvaluateCellFormula(stored, m_book->GetSheet(0), cell, value);
+        return Encode(value);
+    }
+
 private:
     std::string Encode(const TCellValue& v) {
         std::ostringstream out;
@@ -302,7 +320,7 @@ TEST_F(FunctionPeer, EveryFunctionOverEveryArgumentKindAgreesWithLibreOffice) {
     PeerWorkbook book;
     std::vector<Difference> differences = ReadDifferences();
     std::string line;
-    int calls = 0;
+    int calls = 0, parsed = 0;
     std::ofstream report(::testing::TempDir() + "function_peer_mismatches.txt");
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -316,6 +334,12 @@ TEST_F(FunctionPeer, EveryFunctionOverEveryArgumentKindAgreesWithLibreOffice) {
         const std::string theirs = Unescape(f[3]);
         const std::string ours = book.Evaluate(formula, std::atoi(f[1].c_str()));
         ++calls;
+        // Typed as text, the call reads and evaluates to the same value.
+        const std::string typed = book.EvaluateText(formula, std::atoi(f[1].c_str()));
+        if (typed != "unparsed") {
+            ++parsed;
+            EXPECT_EQ(typed, ours) << formula << " typed as text";
+        }
         if (SameValue(formula, ours, theirs)) continue;
         bool explained = false;
         for (Difference& d : differences) {
@@ -329,6 +353,7 @@ TEST_F(FunctionPeer, EveryFunctionOverEveryArgumentKindAgreesWithLibreOffice) {
         EXPECT_TRUE(explained) << formula << ": ours " << ours << ", LibreOffice " << theirs;
     }
     EXPECT_GT(calls, 1000);
+    EXPECT_GT(parsed, calls / 2);
     for (const Difference& d : differences) EXPECT_GT(d.used, 0) << "no call needs the difference " << d.pattern;
 }
 
