@@ -15,6 +15,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
 #include "RXF_Excel/src/XlObjectModel/XlRows.h"
+#include "RXF_Excel/src/XlObjectModel/XlScenarios.h"
 #include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
 #include "RXF_Excel/src/XlObjectModel/XlSheetViews.h"
 #include "RXF_Excel/src/XlObjectModel/XlSortFilter.h"
@@ -25,8 +26,8 @@
 #include "base/core/ChLog.h"
 
 // Not yet held by the model, null until they are:
-// XlChangeHistory XlCustomViewInfoTable XlCustomViewTable XlCustomView XlDataConsolidationInfo
-// XlPhoneticTable XlPivotTable XlPivotInfo XlPivotInfoTable XlScenarioTable
+// XlChangeHistory XlCustomViewInfoTable XlCustomViewTable XlCustomView XlPhoneticTable XlPivotTable
+// XlPivotInfo XlPivotInfoTable
 
 XlObject* XlObjectFactory::CreateObject(uint32_t type) {
     switch (type) {
@@ -71,7 +72,7 @@ XlObject* XlObjectFactory::CreateObject(uint32_t type) {
     case 15:
         return nullptr;
     case 16:
-        return nullptr;
+        return new XlDataConsolidationInfo();
     case 17:
         return new XlDataValidityTable();
     case 18:
@@ -129,7 +130,7 @@ XlObject* XlObjectFactory::CreateObject(uint32_t type) {
     case 44:
         return new XlRowProperties();
     case 45:
-        return nullptr;
+        return new XlScenarioTable();
     case 46:
         return new XlSheetBackgroundInfo();
     case 47:

@@ -1,10 +1,27 @@
 // Pivot-table records. For now the formula holder SXFMLA, which data validation
-// also uses for its two formulas.
+// also uses for its two formulas, and SXSTRING, which external queries use too.
 #pragma once
 
 #include <cstdint>
 
 #include "RXF_Excel/src/XlObjectModel/XlRecord.h"
+#include "RXF_Excel/src/XlObjectModel/XlString.h"
+
+class XlSxString : public XlRecord {
+public:
+    static constexpr uint16_t kRecordNumber = 0x00CD;
+    explicit XlSxString(const XlHeader& header) : XlRecord(header) {}
+    ~XlSxString() override { delete m_string; }
+    void Accept(XlDataModelVisitor& visitor) override;
+    void SetString(XlString* s) {
+        if (s != m_string) delete m_string;
+        m_string = s;
+    }
+    XlString* String() const { return m_string; }
+
+private:
+    XlString* m_string = nullptr;
+};
 
 class XlSxFmla : public XlRecord {
 public:
