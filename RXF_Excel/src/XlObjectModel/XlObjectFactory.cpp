@@ -7,6 +7,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlCellRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlColumns.h"
 #include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
+#include "RXF_Excel/src/XlObjectModel/XlCustomViews.h"
 #include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
 #include "RXF_Excel/src/XlObjectModel/XlFormulaRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlLinks.h"
@@ -26,8 +27,7 @@
 #include "base/core/ChLog.h"
 
 // Not yet held by the model, null until they are:
-// XlChangeHistory XlCustomViewInfoTable XlCustomViewTable XlCustomView XlPhoneticTable XlPivotTable
-// XlPivotInfo XlPivotInfoTable
+// XlChangeHistory XlPhoneticTable XlPivotTable XlPivotInfo XlPivotInfoTable
 
 XlObject* XlObjectFactory::CreateObject(uint32_t type) {
     switch (type) {
@@ -66,11 +66,11 @@ XlObject* XlObjectFactory::CreateObject(uint32_t type) {
     case 12:
         return new XlContentFormatTable();
     case 13:
-        return nullptr;
+        return new XlCustomViewInfoTable();
     case 14:
-        return nullptr;
+        return new XlCustomViewTable();
     case 15:
-        return nullptr;
+        return new XlCustomView();
     case 16:
         return new XlDataConsolidationInfo();
     case 17:

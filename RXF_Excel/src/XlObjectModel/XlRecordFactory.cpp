@@ -9,6 +9,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlCellRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlColumns.h"
 #include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
+#include "RXF_Excel/src/XlObjectModel/XlCustomViews.h"
 #include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
 #include "RXF_Excel/src/XlObjectModel/XlFormulaRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlLinks.h"
@@ -39,7 +40,7 @@
 // XlRevisionNote XlRevisionRenameSheet XlRevisionSort XlRevisionTabId XlRevisionUserView
 // XlRevisionVersionNumber XlSxDB XlSxDBEx XlSxDI XlSxEx XlSxFDBType XlSxFilt XlSxFormat XlSxFormula
 // XlSxIDStm XlSxIVd XlSxLi XlSxName XlSxPair XlSxRule XlSxSelect XlSxTbPg XlSxTbRgiItm XlSxTbl
-// XlSxVd XlSxVdEx XlSxVi XlSxView XlSxVs XlTabIdConf XlUserBView XlUsersViewBegin XlUsersViewEnd
+// XlSxVd XlSxVdEx XlSxVi XlSxView XlSxVs XlTabIdConf
 
 XlRecord* createRecordForHeader(const XlHeader& header) {
     switch (header.recordNumber) {
@@ -277,6 +278,12 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlDsf(header);
     case 0x01A5:
         return new XlFileSharing2(header);
+    case 0x01A9:
+        return new XlUserBView(header);
+    case 0x01AA:
+        return new XlUsersViewBegin(header);
+    case 0x01AB:
+        return new XlUsersViewEnd(header);
     case 0x01AD:
         return new XlQsi(header);
     case 0x01AE:
