@@ -1,0 +1,417 @@
+// Drawings of Word, Excel and PowerPoint files written by other programs, read by
+// our record tree and written back by it into a copy of the file (same streams,
+// same places, the copy written by the compound-file writer); LibreOffice then
+// opens the original and the copy and must show the same shapes in the same
+// places. Skipped without soffice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EshTestStream.h"
+#include "RXF_officecommon/src/officeart/EshObjectFactory.h"
+#include "RXF_officecommon/src/officeart/EshRecordTree.h"
+#include "base/cfb/SsrwOO.h"
+#include "common/LM_FileOperations/LM_FileOperations.h"
+#include "common/LM_FileOperations/default/LMDefaultFileOperations.h"
+#include "tests/support/OfficePeer.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+// Stream path ("WordDocument", "ObjectPool/_1234/Ole") -> content.
+using Streams = std::map<std::string, Bytes>;
+
+void UseDefaultFileOps() {
+    if (!VRN::LMInstalledFileOperations())
+        VRN::LMInstallFileOperations(std::make_shared<VRN::LMDefaultFileOperations>());
+}
+
+struct File {
+    File(const std::string& path, const char* mode) : h(FileOps_fopen(path.c_str(), mode)) {}
+    ~File() {
+        if (h) FileOps_fclose(h);
+    }
+    void* h;
+};
+
+Bytes ReadWholeStream(SsrwOOStorage& storage, SsrwOOStatInfo& stat) {
+    std::unique_ptr<SsrwOOStorageStream> in(storage.OpenStream(stat.GetNameUtf16()));
+    Bytes bytes(stat.GetSize());
+    uint32_t got = static_cast<uint32_t>(bytes.size());
+    if (got) in->Read(bytes.data(), got);
+    bytes.resize(got);
+    in->Close(false);
+    return bytes;
+}
+
+// Every stream of the file, by path; storages walked with a stack of their own.
+Streams ReadAllStreams(const std::string& path) {
+    Streams out;
+    File in(path, "rb");
+    if (!in.h) return out;
+    SsrwOORootStorage root;
+    root.Open(in.h, SSRW_READ);
+    std::vector<std::unique_ptr<SsrwOOStorage>> opened;
+    std::vector<std::pair<SsrwOOStorage*, std::string>> pending = {{&root, ""}};
+    while (!pending.empty()) {
+        auto [storage, prefix] = pending.back();
+        pending.pop_back();
+        int32_t count = 0;
+        std::unique_ptr<SsrwOOStatInfo[]> children(storage->Enumerate(count));
+        for (int32_t i = 0; i < count; ++i) {
+            SsrwOOStatInfo& child = children[i];
+            const std::string name = prefix + child.GetName();
+            if (child.IsStream()) {
+                out[name] = ReadWholeStream(*storage, child);
+            } else {
+                opened.emplace_back(storage->OpenStorage(child.GetNameUtf16()));
+                pending.emplace_back(opened.back().get(), name + "/");
+            }
+        }
+    }
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) (*it)->Close(false);
+    root.Close(false);
+    return out;
+}
+
+// Writes every storage (with its class id) and stream of `source` into a new
+// compound file at `target`, taking the content of the streams named in
+// `replaced` from there.
+void CopyReplacing(const std::string& source, const std::string& target, const Streams& replaced) {
+    File in(source, "rb"), out(target, "w+b");
+    ASSERT_TRUE(in.h && out.h);
+    SsrwOORootStorage from;
+    SsrwOORootStorage to;
+    from.Open(in.h, SSRW_READ);
+    to.Create(out.h);
+    {
+        std::unique_ptr<SsrwOOStatInfo> rootStat(from.GetStat());
+        SsrwClsid clsid;
+        rootStat->GetClassId(&clsid);
+        to.SetClass(clsid);
+    }
+    // Opened storages close innermost first, after everything below them.
+    std::vector<std::unique_ptr<SsrwOOStorage>> opened;
+    struct Pending {
+        SsrwOOStorage* from;
+        SsrwOOStorage* to;
+        std::string prefix;
+    };
+    std::vector<Pending> pending = {{&from, &to, ""}};
+    size_t used = 0;
+    while (!pending.empty()) {
+        Pending p = pending.back();
+        pending.pop_back();
+        int32_t count = 0;
+        std::unique_ptr<SsrwOOStatInfo[]> children(p.from->Enumerate(count));
+        for (int32_t i = 0; i < count; ++i) {
+            SsrwOOStatInfo& child = children[i];
+            const std::string name = p.prefix + child.GetName();
+            if (child.IsStream()) {
+                auto found = replaced.find(name);
+                Bytes bytes = found != replaced.end() ? found->second : ReadWholeStream(*p.from, child);
+                used += found != replaced.end();
+                std::unique_ptr<SsrwOOStorageStream> s(p.to->CreateStream(child.GetNameUtf16()));
+                uint32_t put = static_cast<uint32_t>(bytes.size());
+                if (put) s->Write(bytes.data(), put);
+                ASSERT_EQ(put, bytes.size()) << name;
+                ASSERT_EQ(s->Close(false), 0) << name;
+                continue;
+            }
+            opened.emplace_back(p.from->OpenStorage(child.GetNameUtf16()));
+            SsrwOOStorage* read = opened.back().get();
+            opened.emplace_back(p.to->CreateStorage(child.GetNameUtf16()));
+            SsrwOOStorage* written = opened.back().get();
+            SsrwClsid clsid;
+            child.GetClassId(&clsid);
+            written->SetClass(clsid);
+            pending.push_back({read, written, name + "/"});
+        }
+    }
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) (*it)->Close(false);
+    to.Close(false);
+    from.Close(false);
+    EXPECT_EQ(used, replaced.size());
+}
+
+// Where one drawing lies: pieces of one stream whose bytes, one after another,
+// are the drawing's top-level record (in Excel the bodies of the records that
+// carry it, in Word and PowerPoint one piece).
+struct Piece {
+    uint32_t at, size;
+};
+struct Place {
+    std::string stream;
+    std::vector<Piece> pieces;
+    std::string what;
+};
+
+Bytes Gather(const Bytes& stream, const Place& place) {
+    Bytes out;
+    for (const Piece& p : place.pieces) out.insert(out.end(), stream.begin() + p.at, stream.begin() + p.at + p.size);
+    return out;
+}
+
+void Scatter(Bytes& stream, const Place& place, const Bytes& bytes) {
+    size_t from = 0;
+    for (const Piece& p : place.pieces) {
+        std::copy(bytes.begin() + from, bytes.begin() + from + p.size, stream.begin() + p.at);
+        from += p.size;
+    }
+}
+
+bool IsContainerOfDrawings(uint16_t type, uint8_t version) { return version == 0xF && type >= 0xF000 && type <= 0xF122; }
+
+// The complete top-level drawing records one after another in a run of pieces
+// of the stream (stray bytes skipped: a Word drawing's one-byte label).
+void SplitRecords(const Bytes& data, const std::string& stream, const std::vector<Piece>& run,
+                    const std::string& what, std::vector<Place>& out) {
+    Bytes joined;
+    std::vector<uint32_t> origin;
+    for (const Piece& p : run) {
+        joined.insert(joined.end(), data.begin() + p.at, data.begin() + p.at + p.size);
+        for (uint32_t k = 0; k < p.size; ++k) origin.push_back(p.at + k);
+    }
+    size_t pos = 0;
+    while (pos + 8 <= joined.size()) {
+        const uint16_t vi = Get16(joined, pos), type = Get16(joined, pos + 2);
+        const uint32_t length = Get32(joined, pos + 4);
+        if (IsContainerOfDrawings(type, vi & 0xF) && length <= joined.size() - pos - 8) {
+            Place place{stream, {}, what};
+            for (size_t k = pos; k < pos + 8 + length; ++k) {
+                if (!place.pieces.empty() && place.pieces.back().at + place.pieces.back().size == origin[k])
+                    ++place.pieces.back().size;
+                else
+                    place.pieces.push_back({origin[k], 1});
+            }
+            out.push_back(place);
+            pos += 8 + length;
+        } else {
+            ++pos;
+        }
+    }
+}
+
+// Word: the drawing group and drawings in the table stream's range that the file
+// information block gives for them.
+std::vector<Place> WordDrawings(const Streams& streams) {
+    std::vector<Place> out;
+    const Bytes& fib = streams.at("WordDocument");
+    if (fib.size() < 0x232) return out;
+    const std::string table = (Get16(fib, 0x0A) & 0x0200) ? "1Table" : "0Table";
+    const uint32_t fc = Get32(fib, 0x22A), lcb = Get32(fib, 0x22E);
+    const Bytes& data = streams.at(table);
+    if (static_cast<uint64_t>(fc) + lcb > data.size()) return out;
+    SplitRecords(data, table, {{fc, lcb}}, "table stream", out);
+    return out;
+}
+
+// Excel: the drawing group in MSODRAWINGGROUP and its CONTINUE records, each
+// sheet's drawing in its MSODRAWING records (and their CONTINUE records).
+std::vector<Place> ExcelDrawings(const Streams& streams) {
+    std::vector<Place> out;
+    const Bytes& data = streams.at("Workbook");
+    std::vector<Piece> group;
+    std::vector<std::vector<Piece>> sheets, open;
+    uint16_t last = 0;
+    size_t pos = 0;
+    while (pos + 4 <= data.size()) {
+        const uint16_t type = Get16(data, pos), length = Get16(data, pos + 2);
+        if (pos + 4 + length > data.size()) break;
+        const Piece body{static_cast<uint32_t>(pos + 4), length};
+        if (type == 0x0809) {
+            open.emplace_back();
+        } else if (type == 0x000A && !open.empty()) {
+            sheets.push_back(open.back());
+            open.pop_back();
+        } else if (type == 0x00EB || (type == 0x003C && last == 0x00EB)) {
+            group.push_back(body);
+        } else if ((type == 0x00EC || (type == 0x003C && last == 0x00EC)) && !open.empty()) {
+            open.back().push_back(body);
+        }
+        if (type != 0x003C) last = type;
+        pos += 4 + length;
+    }
+    SplitRecords(data, "Workbook", group, "drawing group", out);
+    for (size_t s = 0; s < sheets.size(); ++s) SplitRecords(data, "Workbook", sheets[s], "sheet drawing", out);
+    return out;
+}
+
+// PowerPoint: drawing records anywhere in the record tree of the document stream.
+std::vector<Place> PowerPointDrawings(const Streams& streams) {
+    std::vector<Place> out;
+    const std::string name = "PowerPoint Document";
+    const Bytes& data = streams.at(name);
+    std::vector<std::pair<size_t, size_t>> stack = {{0, data.size()}};
+    while (!stack.empty()) {
+        auto& top = stack.back();
+        if (top.first + 8 > top.second) {
+            stack.pop_back();
+            continue;
+        }
+        const size_t pos = top.first;
+        const uint16_t vi = Get16(data, pos), type = Get16(data, pos + 2);
+        const uint32_t length = Get32(data, pos + 4);
+        if (length > top.second - pos - 8) {
+            stack.pop_back();
+            continue;
+        }
+        top.first = pos + 8 + length;
+        if (IsContainerOfDrawings(type, vi & 0xF))
+            out.push_back({name, {{static_cast<uint32_t>(pos), 8 + length}}, "document stream"});
+        else if ((vi & 0xF) == 0xF)
+            stack.emplace_back(pos + 8, pos + 8 + length);
+    }
+    return out;
+}
+
+std::vector<Place> Drawings(const Streams& streams) {
+    if (streams.count("WordDocument")) return WordDrawings(streams);
+    if (streams.count("Workbook")) return ExcelDrawings(streams);
+    if (streams.count("PowerPoint Document")) return PowerPointDrawings(streams);
+    return {};
+}
+
+// The drawing read by our record tree and written back by it.
+Bytes Rewrite(const Bytes& bytes) {
+    EshTestStream in(bytes);
+    EshObjectFactory factory;
+    factory.SetCreateGenericAtoms(true);
+    EshRecordTree tree;
+    tree.Read(*in, factory);
+    EshTestStream out(static_cast<uint32_t>(bytes.size() * 2 + 4096));
+    tree.Write(*out);
+    return out.Bytes(out->Tell());
+}
+
+// What the rewriting did, for the test's record.
+struct Rewritten {
+    Streams streams;  // the changed streams
+    size_t drawings = 0, written = 0, changed = 0;
+    std::string skipped;  // the drawings left as they were, and why
+};
+
+// Writes back every drawing whose written length is its length; a drawing
+// whose property tables our writer normalises into another length is left as
+// it was, since its length is also held by the records that carry it (the file
+// information block in Word, the carrying records and the stream offsets after
+// them in Excel, the slide's persist offsets in PowerPoint).
+Rewritten RewriteDrawings(const Streams& original) {
+    Rewritten r;
+    const std::vector<Place> places = Drawings(original);
+    r.drawings = places.size();
+    for (size_t i = 0; i < places.size(); ++i) {
+        const Place& place = places[i];
+        Bytes& stream = r.streams.count(place.stream) ? r.streams[place.stream]
+                                                      : (r.streams[place.stream] = original.at(place.stream));
+        const Bytes was = Gather(stream, place);
+        const Bytes now = Rewrite(was);
+        if (now.size() != was.size()) {
+            r.skipped += "drawing " + std::to_string(i) + " (" + place.what + ", " + std::to_string(was.size()) +
+                         " bytes) writes " + std::to_string(now.size()) + " bytes; ";
+            continue;
+        }
+        Scatter(stream, place, now);
+        ++r.written;
+        r.changed += now != was;
+    }
+    return r;
+}
+
+// One shape of a flat ODF document: its element and its place and size.
+std::vector<std::string> Shapes(const std::string& xml) {
+    static const char* const kShapes[] = {"custom-shape", "rect",    "ellipse", "circle",    "line",    "polyline",
+                                          "polygon",      "path",    "frame",   "g",         "connector", "caption",
+                                          "measure",      "control", "regular-polygon", "page-thumbnail"};
+    static const char* const kGeometry[] = {"svg:x", "svg:y", "svg:width", "svg:height", "svg:x1", "svg:y1", "svg:x2", "svg:y2"};
+    std::vector<std::string> out;
+    size_t at = 0;
+    while ((at = xml.find("<draw:", at)) != std::string::npos) {
+        at += 6;
+        const size_t nameEnd = xml.find_first_of(" \t\r\n/>", at);
+        if (nameEnd == std::string::npos) break;
+        const std::string name = xml.substr(at, nameEnd - at);
+        if (std::find_if(std::begin(kShapes), std::end(kShapes), [&](const char* s) { return name == s; }) ==
+            std::end(kShapes))
+            continue;
+        const size_t tagEnd = xml.find('>', nameEnd);
+        const std::string tag = xml.substr(nameEnd, tagEnd == std::string::npos ? std::string::npos : tagEnd - nameEnd);
+        std::string shape = name;
+        for (const char* g : kGeometry) {
+            const std::string key = std::string(" ") + g + "=\"";
+            const size_t v = tag.find(key);
+            if (v == std::string::npos) continue;
+            const size_t from = v + key.size();
+            shape += std::string(" ") + g + "=" + tag.substr(from, tag.find('"', from) - from);
+        }
+        out.push_back(shape);
+    }
+    return out;
+}
+
+struct Case {
+    const char* fixture;
+    const char* format;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.fixture; }
+};
+
+class EshDrawingOfficePeer : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EshDrawingOfficePeer, RewrittenDrawingsShowTheSameShapes) {
+    if (!officepeer::Available()) GTEST_SKIP() << "LibreOffice (soffice) not installed";
+    UseDefaultFileOps();
+    const Case& c = GetParam();
+    const std::string original = std::string("fixtures/") + c.fixture;
+    const Streams streams = ReadAllStreams(original);
+    ASSERT_FALSE(streams.empty());
+    const Rewritten r = RewriteDrawings(streams);
+    RecordProperty("drawings", std::to_string(r.drawings));
+    RecordProperty("written", std::to_string(r.written));
+    RecordProperty("changed", std::to_string(r.changed));
+    if (!r.skipped.empty()) RecordProperty("skipped", r.skipped);
+    std::printf("%s: %zu drawings, %zu written back (%zu with other bytes); left: %s\n", c.fixture, r.drawings,
+                r.written, r.changed, r.skipped.empty() ? "none" : r.skipped.c_str());
+    ASSERT_GT(r.written, 0u) << r.skipped;
+
+    TempFolder scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string name = c.fixture;
+    const std::string copy = scratch / name.substr(name.rfind('/') + 1);
+    ASSERT_NO_THROW(CopyReplacing(original, copy, r.streams));
+    if (HasFatalFailure()) return;
+
+    // The copy holds what was written, where it was put.
+    const Streams reread = ReadAllStreams(copy);
+    for (const auto& [path, bytes] : r.streams) EXPECT_EQ(reread.at(path), bytes) << path;
+    EXPECT_EQ(reread.size(), streams.size());
+
+    TempFolder before, after;
+    const auto expected = officepeer::Convert(original, c.format, before);
+    ASSERT_TRUE(expected.produced) << expected.log;
+    const auto got = officepeer::Convert(copy, c.format, after);
+    ASSERT_TRUE(got.produced) << got.log;
+    const std::vector<std::string> shown = Shapes(officepeer::ReadWhole(expected.outputPath));
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(Shapes(officepeer::ReadWhole(got.outputPath)), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, EshDrawingOfficePeer,
+                         ::testing::Values(Case{"word/word_drawing.doc", "fodt"},
+                                           Case{"sheet/sheet_charts_images.xls", "fods"},
+                                           Case{"slides/slides_deck.ppt", "fodp"}),
+                         [](const auto& info) {
+                             std::string n = info.param.fixture;
+                             n = n.substr(n.rfind('/') + 1);
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+}  // namespace
