@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "RXF_Excel/src/XlObjectModel/XlPlainRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlColumns.h"
+#include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
 #include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
 #include "base/cfb/SsrwDecrypt.h"
@@ -141,6 +143,7 @@ void XlBinaryReader::CopyHistory(const XlBof& bof) {
 }
 
 void XlBinaryReader::Close() {
+    ResetSubstreamState();
     m_parser.reset();
     m_strings.reset();
     m_sheets.reset();
@@ -405,4 +408,229 @@ int32_t XlBinaryReader::CheckPassword(const XlHeader& header, const std::u16stri
         return 0;
     }
     throw CsException(XlReaderError::UnknownEncryption);
+}
+
+// --- sheets ------------------------------------------------------------------------------
+
+void XlBinaryReader::ResetSubstreamState() {
+    m_index.reset();
+    m_sheetProperties.Reset();
+    m_sheetProtection.Reset();
+    m_sort.Reset();
+    m_calculation.Reset();
+    m_substream.Reset();
+    m_selected = -1;
+    m_positions.windows = -1;
+    m_firstRowPosition = -1;
+    m_rowBlockPosition = -1;
+    m_rowBlockCount = 0;
+    m_substreamPositions = XlSubstreamPositions();
+}
+
+void XlBinaryReader::SelectSubstream(int32_t index) {
+    if (index == m_selected && index >= 0) return;
+    ResetSubstreamState();
+    if (!m_sheets) throw CsException(XlReaderError::NoSheetTable);
+    if (index < 0) throw CsException(CsError::IndexOutOfRange);
+    m_stream->Seek(m_sheets->GetSheetPosition(uint32_t(index)), 0);
+    XlHeader header;
+    m_parser->ReadHeader(header, m_globalsVersion);
+    {
+        XlBof bof(header);
+        bof.Accept(*m_parser);
+        m_substream.sheetInfo.substreamType = bof.substreamType;
+        m_substreamVersion = bof.Version();
+        if (m_substreamVersion != XlVersion::Biff8) throw CsException(XlReaderError::NotBiff8);
+    }
+    m_substreamType = m_sheets->GetSheetType(uint32_t(index));
+    switch (m_substreamType) {
+        case 0:
+        case 1:
+        case 6:
+            m_substream.sheetInfo.streamPosition = m_sheets->GetSheetPosition(uint32_t(index));
+            ScanSubstream();
+            break;
+        case 2: ReadChartSheet(); break;
+        default: throw CsException(CsError::NotSupported);
+    }
+    m_selected = index;
+}
+
+void XlBinaryReader::ScanSubstream() {
+    m_stream->Seek(m_substream.sheetInfo.streamPosition, 0);
+    XlHeader header(Rec::Bof, 0, m_substreamVersion);
+    m_parser->SkipToNextKind(header);
+    for (;;) {
+        if (header.recordNumber == Rec::Eof) return;
+        if (header.recordNumber == 0x01AA) {
+            // Custom views: one position, every view passed over up to its end.
+            m_substreamPositions.customViews = int32_t(m_stream->Tell());
+            while (header.recordNumber == 0x01AA) {
+                while (header.recordNumber != 0x01AB) m_parser->SkipToNextKind(header);
+                m_parser->SkipToNextKind(header);
+            }
+            continue;
+        }
+        ReadSubstreamRecord(header);
+        m_parser->SkipToNextKind(header);
+    }
+}
+
+void XlBinaryReader::ReadSubstreamRecord(XlHeader& header) {
+    const int32_t here = int32_t(m_stream->Tell());
+    auto eachRun = [here](int32_t& entry) { entry = here; };
+    auto first = [here](int32_t& entry) {
+        if (entry == -1) entry = here;
+    };
+    XlSubstreamPositions& p = m_substreamPositions;
+    XlPageProperties& page = m_substream.pageProperties;
+    switch (header.recordNumber) {
+        case 0x007D: eachRun(p.columns); break;
+        case 0x023E:
+        case 0x003E: first(p.windows); break;
+        case 0x001C: eachRun(p.notes); break;
+        case 0x00B0: first(p.pivotTables); break;
+        case 0x00E9: eachRun(p.background); break;
+        case 0x01B2: first(p.dataValidation); break;
+        case 0x0050: first(p.consolidation); break;
+        case 0x0868: first(p.features); break;
+        case 0x00AE: first(p.scenarios); break;
+        case 0x01B8: first(p.hyperlinks); break;
+        case 0x01B0: first(p.conditionalFormats); break;
+        case 0x00E5: eachRun(p.mergedCells); break;
+        case 0x00EF: eachRun(p.phonetic); break;
+        case 0x009B:
+        case 0x009D: first(p.autoFilter); break;
+        case 0x00ED: first(p.drawingSelection); break;
+        case 0x0866: first(p.headerFooterPictures); break;
+        case 0x0872: first(p.tables); break;
+        case 0x0208:
+            if (m_rowBlockPosition == -1) m_rowBlockPosition = m_firstRowPosition = here;
+            break;
+        case 0x00EC: first(m_substream.firstDrawingPosition); break;
+        case Rec::Bof: {
+            // An embedded substream is passed over up to its own EOF.
+            XlBof bof(header);
+            m_parser->SkipHeader();
+            bof.Accept(*m_parser);
+            m_stream->Seek(here, 0);
+            if (bof.substreamType == XlSubstreamType::Chart && ReadEmbeddedChart(here)) break;
+            while (header.recordNumber != Rec::Eof) m_parser->SkipToNextKind(header);
+            break;
+        }
+        case 0x020B:
+            m_index = ReadNow<XlIndex>(header);
+            m_rowBlockCount = m_index->Count();
+            break;
+        case 0x000C: m_calculation.maxIterations = ReadNow<XlCalcCount>(header)->GetMaxIterations(); break;
+        case 0x000D: m_calculation.calcMode = ReadNow<XlCalcMode>(header)->GetMode(); break;
+        case 0x000F: m_calculation.refMode = ReadNow<XlRefMode>(header)->GetRefMode(); break;
+        case 0x0010: m_calculation.maxChange = ReadNow<XlDelta>(header)->GetMaxChange(); break;
+        case 0x0011: m_calculation.iterate = ReadNow<XlIteration>(header)->GetIterate(); break;
+        case 0x005F: m_calculation.recalcBeforeSave = ReadNow<XlSaveRecalc>(header)->GetRecalcBeforeSave(); break;
+        case 0x0012: m_sheetProtection.sheetProtected = ReadNow<XlProtect>(header)->GetProtected(); break;
+        case 0x0063: m_sheetProtection.objectsProtected = ReadNow<XlObjProtect>(header)->GetObjectsProtected(); break;
+        case 0x0013: m_sheetProtection.passwordHash = ReadNow<XlPassword>(header)->GetVerifier(); break;
+        case 0x0014: {
+            auto r = ReadNow<XlHdr>(header);
+            if (r->Text()) page.SetHeader(r->Text()->Text());
+            break;
+        }
+        case 0x0015: {
+            auto r = ReadNow<XlFooter>(header);
+            if (r->Text()) page.SetFooter(r->Text()->Text());
+            break;
+        }
+        case 0x0026: page.leftMargin = ReadNow<XlLeftMargin>(header)->GetMargin(); break;
+        case 0x0027: page.rightMargin = ReadNow<XlRightMargin>(header)->GetMargin(); break;
+        case 0x0028: page.topMargin = ReadNow<XlTopMargin>(header)->GetMargin(); break;
+        case 0x0029: page.bottomMargin = ReadNow<XlBottomMargin>(header)->GetMargin(); break;
+        case 0x0083: page.centerHorizontally = ReadNow<XlHCenter>(header)->GetCentered(); break;
+        case 0x0084: page.centerVertically = ReadNow<XlVCenter>(header)->GetCentered(); break;
+        case 0x0033: page.printSize = int16_t(ReadNow<XlPrintSize>(header)->GetPrintSize()); break;
+        case 0x00A1: {
+            auto r = ReadNow<XlSetup>(header);
+            page.paperSize = r->GetPaperSize();
+            page.scale = r->GetScale();
+            page.pageStart = r->GetPageStart();
+            page.fitWidth = r->GetFitWidth();
+            page.fitHeight = r->GetFitHeight();
+            page.leftToRight = r->GetLeftToRight();
+            page.portrait = r->GetPortrait();
+            page.noPls = r->GetNoPls();
+            page.noColor = r->GetNoColor();
+            page.draft = r->GetDraft();
+            page.notes = r->GetNotes();
+            page.noOrient = r->GetNoOrient();
+            page.usePage = r->GetUsePage();
+            page.resolution = r->GetRes();
+            page.verticalResolution = r->GetVRes();
+            page.headerMargin = r->GetHeaderMargin();
+            page.footerMargin = r->GetFooterMargin();
+            page.copies = r->GetCopies();
+            break;
+        }
+        case 0x0200: {
+            auto r = ReadNow<XlDimensions>(header);
+            m_substream.cellTableInfo.Set(r->GetFirstRow(), r->GetRowAfterLast(), r->GetFirstColumn(),
+                                          r->GetColumnAfterLast());
+            break;
+        }
+        case 0x001A: {
+            auto r = ReadNow<XlVerticalPageBreaks>(header);
+            r->owns = 0;
+            for (uint32_t i = 0; i < r->Count(); ++i) m_sheetProperties.AddVerticalBreak(r->GetBreak(i));
+            break;
+        }
+        case 0x001B: {
+            auto r = ReadNow<XlHorizPageBreaks>(header);
+            r->owns = 0;
+            for (uint32_t i = 0; i < r->Count(); ++i) m_sheetProperties.AddHorizontalBreak(r->GetBreak(i));
+            break;
+        }
+        case 0x0225:
+        case 0x0025: {
+            auto r = ReadNow<XlDefaultRowHeight>(header);
+            m_sheetProperties.defaultRowHeight = r->GetHeight();
+            m_sheetProperties.rowUnsynced = r->GetUnsynced();
+            m_sheetProperties.rowsHidden = r->GetDyZero();
+            m_sheetProperties.extraSpaceAbove = r->GetExAsc();
+            m_sheetProperties.extraSpaceBelow = r->GetExDsc();
+            break;
+        }
+        case 0x0055: m_sheetProperties.defaultColumnWidth = ReadNow<XlDefColWidth>(header)->GetWidth(); break;
+        case 0x0099: m_sheetProperties.standardWidth = ReadNow<XlStandardWidth>(header)->GetWidth(); break;
+        case 0x0080: {
+            auto r = ReadNow<XlGuts>(header);
+            m_sheetProperties.rowGutter = r->GetRowGutter();
+            m_sheetProperties.columnGutter = r->GetColumnGutter();
+            m_sheetProperties.rowLevels = r->GetRowLevels();
+            m_sheetProperties.columnLevels = r->GetColumnLevels();
+            break;
+        }
+        case 0x0081: {
+            auto r = ReadNow<XlWsBool>(header);
+            XlWorksheetProperties& w = m_sheetProperties;
+            w.showPageBreaks = r->GetShowPageBreaks();
+            w.dialogSheet = r->GetDialogSheet();
+            w.applyStyles = r->GetApplyStyles();
+            w.rowSumsBelow = r->GetRowSumsBelow();
+            w.columnSumsRight = r->GetColumnSumsRight();
+            w.fitToPage = r->GetFitToPage();
+            w.showOutlineSymbols = r->GetShowOutlineSymbols();
+            w.altExprEval = r->GetAltExprEval();
+            w.altFormulaEntry = r->GetAltFormulaEntry();
+            break;
+        }
+        case 0x0082: m_sheetProperties.gridSet = ReadNow<XlGridSet>(header)->GetGridSet(); break;
+        case 0x002A: m_sheetProperties.printHeaders = ReadNow<XlPrintHeaders>(header)->GetPrintHeaders(); break;
+        case 0x002B: m_sheetProperties.printGridlines = ReadNow<XlPrintGridlines>(header)->GetPrintGridlines(); break;
+        case 0x0862: m_sheetProperties.tabColor = int16_t(ReadNow<XlSheetTab>(header)->GetTabColor()); break;
+        case 0x01BA: {
+            auto r = ReadNow<XlCodeName>(header);
+            if (r->Name()) m_sheetProperties.codeName = r->Name()->Text();
+            break;
+        }
+        default: break;
+    }
 }

@@ -9,7 +9,11 @@
 #include <string>
 
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
+#include "RXF_Excel/src/XlObjectModel/XlRows.h"
 #include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
+#include "RXF_Excel/src/XlObjectModel/XlSortFilter.h"
+#include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
+#include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookGlobals.h"
 #include "base/core/ChVector.h"
 #include "base/oc/OcText.h"
@@ -45,6 +49,28 @@ struct XlGlobalsPositions {
     int32_t interface = -1;
     int32_t windows = -1;
     int32_t customViews = -1;
+};
+
+// Where each group of records of the selected sheet starts; -1 when it has none.
+struct XlSubstreamPositions {
+    int32_t columns = -1;
+    int32_t windows = -1;
+    int32_t notes = -1;
+    int32_t pivotTables = -1;
+    int32_t background = -1;
+    int32_t dataValidation = -1;
+    int32_t consolidation = -1;
+    int32_t features = -1;
+    int32_t scenarios = -1;
+    int32_t hyperlinks = -1;
+    int32_t conditionalFormats = -1;
+    int32_t customViews = -1;
+    int32_t mergedCells = -1;
+    int32_t phonetic = -1;
+    int32_t autoFilter = -1;
+    int32_t drawingSelection = -1;
+    int32_t headerFooterPictures = -1;
+    int32_t tables = -1;
 };
 
 class XlBinaryReader {
@@ -83,6 +109,26 @@ public:
 
     static bool IsDrawingContinuation(uint16_t number);
 
+    // Makes sheet index the selected substream and scans it; nothing when it is
+    // selected already. No sheet table: CsException 8008; not a BIFF8 BOF there:
+    // 8003; a sheet type the reader does not read: 1010.
+    void SelectSubstream(int32_t index);
+    void ResetSubstreamState();
+    int32_t SelectedSubstream() const { return m_selected; }
+    int32_t SubstreamType() const { return m_substreamType; }
+    uint8_t SubstreamVersion() const { return m_substreamVersion; }
+    const XlSubstreamPositions& SubstreamPositions() const { return m_substreamPositions; }
+    int32_t RowBlockPosition() const { return m_rowBlockPosition; }
+    int32_t FirstRowPosition() const { return m_firstRowPosition; }
+    bool HasRowBlock() const { return m_rowBlockPosition > 0; }
+    const XlIndex* IndexRecord() const { return m_index.get(); }
+    uint32_t RowBlockCount() const { return m_rowBlockCount; }
+    const XlWorksheetProperties& WorksheetProperties() const { return m_sheetProperties; }
+    const XlWorksheetProtection& WorksheetProtection() const { return m_sheetProtection; }
+    const XlCalculationProperties& CalculationProperties() const { return m_calculation; }
+    const XlSortInfo& SortInfo() const { return m_sort; }
+    const XlSubstreamProperties& SubstreamProperties() const { return m_substream; }
+
     // XOR obfuscation of a password narrowed to bytes (at most 15 count: a longer
     // password gives 0 for both values).
     static uint16_t CreateXorVerifier(const std::u16string& password);
@@ -91,6 +137,8 @@ public:
 
 protected:
     virtual void ReadChartSheet() {}
+    // An embedded chart whose BOF header is at position; true when it was read.
+    virtual bool ReadEmbeddedChart(int32_t) { return false; }
 
 private:
     int32_t ScanWorkbookGlobals(const std::u16string& password);
@@ -101,6 +149,8 @@ private:
     template <class R>
     std::unique_ptr<R> ReadNow(const XlHeader& header);
     void ResetWorkbookState();
+    void ScanSubstream();
+    void ReadSubstreamRecord(XlHeader& header);
 
     void* m_file = nullptr;
     std::unique_ptr<SsrwOORootStorage> m_storage;
@@ -114,4 +164,18 @@ private:
     XlDocumentProtection m_documentProtection;
     XlFileProtection m_fileProtection;
     uint8_t m_globalsVersion = 9;
+
+    int32_t m_selected = -1;
+    uint8_t m_substreamVersion = 9;
+    int32_t m_substreamType = 0;
+    XlSubstreamPositions m_substreamPositions;
+    int32_t m_rowBlockPosition = -1;
+    int32_t m_firstRowPosition = -1;
+    uint32_t m_rowBlockCount = 0;
+    std::unique_ptr<XlIndex> m_index;
+    XlWorksheetProperties m_sheetProperties;
+    XlWorksheetProtection m_sheetProtection;
+    XlCalculationProperties m_calculation;
+    XlSortInfo m_sort;
+    XlSubstreamProperties m_substream;
 };
