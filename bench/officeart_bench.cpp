@@ -1,11 +1,19 @@
 // OfficeArt drawing records read whole and written back, against a plain memcpy
 // of the same bytes: a large drawing group and drawing made with the drawing
 // writer (thousands of shapes with property tables and custom outlines, and a
-// picture store of embedded pictures), in MB/s.
+// picture store of embedded pictures), in MB/s. The independent Python walker
+// (tools/officeart_walk.py) walking the same records is the peer.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "RXF_officecommon/src/officeart/EshBinaryWriter.h"
@@ -13,6 +21,7 @@
 #include "RXF_officecommon/src/officeart/EshObjectFactory.h"
 #include "RXF_officecommon/src/officeart/EshRecordTree.h"
 #include "base/cfb/SsrwOO.h"
+#include "common/LM_FileOperations/LM_FileOperations.h"
 
 namespace {
 
@@ -147,8 +156,92 @@ void BM_MemcpySameBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 
+// The walker reads drawings out of office files: the drawing group and drawing
+// become the records of a PowerPoint document stream in a compound file, written
+// once.
+const std::string& DrawingFile() {
+    static std::string path;
+    if (!path.empty()) return path;
+    LMInitializerFileOperation init;
+    const std::string target = FileOps_PathToUtf8(FileOps_TemporaryFileNamed(lmstring("lumora_officeart_bench.ppt")));
+    void* h = FileOps_fopen(target.c_str(), "w+b");
+    if (!h) return path;
+    try {
+        SsrwOORootStorage root;
+        root.Create(h);
+        const std::vector<uint8_t>& bytes = Drawing();
+        uint32_t n = static_cast<uint32_t>(bytes.size());
+        root.PutStream(u"PowerPoint Document", bytes.data(), n);
+        root.Close(false);
+        if (n == bytes.size()) path = target;
+    } catch (const CsException&) {
+    }
+    FileOps_fclose(h);
+    return path;
+}
+
+// The walker beside this source, or under LUMORA_SOURCE_DIR.
+std::string Walker() {
+    const char* root = std::getenv("LUMORA_SOURCE_DIR");
+    const std::filesystem::path source =
+        root ? std::filesystem::path(root) : std::filesystem::path(__FILE__).parent_path().parent_path();
+    return (source / "tools" / "officeart_walk.py").string();
+}
+
+// The peer: Debian's python3 with olefile runs the walker over the file, which
+// prints one line per record. Timed from outside (the interpreter's start-up and
+// the reading of its output included); a walk that does not list every record
+// our reader found is an error, not a time.
+void BM_PythonWalkerPeer(benchmark::State& state) {
+    const std::string walker = Walker();
+    if (access("/usr/bin/python3", X_OK) != 0 || access(walker.c_str(), R_OK) != 0 ||
+        std::system("/usr/bin/python3 -c 'import olefile' >/dev/null 2>&1") != 0) {
+        state.SkipWithError("no /usr/bin/python3 with olefile, or no walker");
+        return;
+    }
+    const std::string& path = DrawingFile();
+    if (path.empty()) {
+        state.SkipWithError("could not write the compound file");
+        return;
+    }
+    std::vector<uint8_t> bytes = Drawing();
+    const double expected = ReadCount(bytes);
+    const std::string command = "/usr/bin/python3 '" + walker + "' '" + path + "'";
+    std::vector<char> block(1 << 16);
+    double records = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        FILE* p = popen(command.c_str(), "r");
+        if (!p) {
+            state.SkipWithError("could not start the walker");
+            break;
+        }
+        // Lines of the tree, less the one heading each drawing.
+        size_t lines = 0, n;
+        bool lineStart = true;
+        size_t headings = 0;
+        while ((n = std::fread(block.data(), 1, block.size(), p)) > 0) {
+            for (size_t i = 0; i < n; ++i) {
+                if (lineStart && block[i] == 'd') ++headings;
+                lineStart = block[i] == '\n';
+                lines += lineStart;
+            }
+        }
+        const int status = pclose(p);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        records = static_cast<double>(lines - headings);
+        if (status != 0 || headings != 2 || records != expected) {
+            state.SkipWithError("the walker's tree is not our reader's");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+    state.counters["records"] = records;
+}
+
 }  // namespace
 
 BENCHMARK(BM_OfficeArtRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OfficeArtWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PythonWalkerPeer)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
