@@ -15,6 +15,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
+#include "RXF_Excel/src/XlObjectModel/XlRevisions.h"
 #include "RXF_Excel/src/XlObjectModel/XlRows.h"
 #include "RXF_Excel/src/XlObjectModel/XlScenarios.h"
 #include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
@@ -27,7 +28,7 @@
 #include "base/core/ChLog.h"
 
 // Not yet held by the model, null until they are:
-// XlChangeHistory XlPhoneticTable XlPivotTable XlPivotInfo XlPivotInfoTable
+// XlPhoneticTable XlPivotTable XlPivotInfo XlPivotInfoTable
 
 XlObject* XlObjectFactory::CreateObject(uint32_t type) {
     switch (type) {
@@ -50,7 +51,7 @@ XlObject* XlObjectFactory::CreateObject(uint32_t type) {
     case 6:
         return new XlCellTableInfo();
     case 7:
-        return nullptr;
+        return new XlChangeHistory();
     case 8:
     {
         auto* object = new XlColorTable();
