@@ -67,14 +67,18 @@ const TL_StringTable::Runs& TL_StringTable::GetRuns(int32_t index) const {
 int32_t TL_StringTable::FindOrAdd(CsString* text, bool& isNew) {
     if (!text) throw CsException(SheetError::BadIndex);
     std::unique_ptr<CsString> owned(text);
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const Entry& e = m_entries[i];
-        if (!e.runs && e.text && *e.text == *owned) {
-            isNew = false;
-            return static_cast<int32_t>(i);
-        }
+    auto found = m_plainIndex.find(View(*owned));
+    if (found != m_plainIndex.end()) {
+        isNew = false;
+        return found->second;
     }
     m_entries.push_back(Entry{owned.get(), nullptr});
+    try {
+        m_plainIndex.emplace(View(*owned), GetCount() - 1);
+    } catch (...) {
+        m_entries.pop_back();
+        throw;
+    }
     owned.release();
     isNew = true;
     return GetCount() - 1;
@@ -101,6 +105,7 @@ void TL_StringTable::Clear() {
         delete e.runs;
     }
     m_entries.clear();
+    m_plainIndex.clear();
 }
 
 }  // namespace VRN::TL_Engine

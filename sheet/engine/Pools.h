@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/core/ChVector.h"
@@ -163,7 +165,13 @@ private:
         Runs* runs;
     };
     const Entry& EntryAt(int32_t index) const;
+    static std::u16string_view View(const CsString& text) {
+        return std::u16string_view(text.GetBuffer() ? text.GetBuffer() : u"", text.GetLength());
+    }
     std::vector<Entry> m_entries;
+    // The first plain entry of each text; the texts are never changed in place,
+    // so the views stay valid while their entries live.
+    std::unordered_map<std::u16string_view, int32_t> m_plainIndex;
 };
 
 }  // namespace VRN::TL_Engine
