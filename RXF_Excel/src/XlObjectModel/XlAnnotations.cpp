@@ -5,7 +5,6 @@
 #include "RXF_Excel/src/XlObjectModel/XlDataModelVisitor.h"
 #include "base/core/CsException.h"
 
-void XlSxFmla::Accept(XlDataModelVisitor& visitor) { visitor.Visit(*this); }
 void XlDV::Accept(XlDataModelVisitor& visitor) { visitor.Visit(*this); }
 void XlDVal::Accept(XlDataModelVisitor& visitor) { visitor.Visit(*this); }
 void XlHLink::Accept(XlDataModelVisitor& visitor) { visitor.Visit(*this); }

@@ -14,6 +14,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlNames.h"
 #include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
+#include "RXF_Excel/src/XlObjectModel/XlPivotRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
 #include "RXF_Excel/src/XlObjectModel/XlRevisions.h"
 #include "RXF_Excel/src/XlObjectModel/XlRows.h"
@@ -28,7 +29,7 @@
 #include "base/core/ChLog.h"
 
 // Not yet held by the model, null until they are:
-// XlPhoneticTable XlPivotTable XlPivotInfo XlPivotInfoTable
+// XlPhoneticTable
 
 XlObject* XlObjectFactory::CreateObject(uint32_t type) {
     switch (type) {
@@ -117,11 +118,11 @@ XlObject* XlObjectFactory::CreateObject(uint32_t type) {
     case 37:
         return nullptr;
     case 38:
-        return nullptr;
+        return new XlPivotTable();
     case 39:
-        return nullptr;
+        return new XlPivotInfo();
     case 40:
-        return nullptr;
+        return new XlPivotInfoTable();
     case 41:
         return new XlRangeProtectionTable();
     case 42:

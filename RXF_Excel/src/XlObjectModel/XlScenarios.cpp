@@ -7,7 +7,6 @@
 
 void XlThrowMissingObject() { throw CsException(CsError::MissingObject); }
 
-void XlSxString::Accept(XlDataModelVisitor& visitor) { visitor.Visit(*this); }
 void XlScenMan::Accept(XlDataModelVisitor& visitor) { visitor.Visit(*this); }
 void XlScenario::Accept(XlDataModelVisitor& visitor) { visitor.Visit(*this); }
 void XlDCon::Accept(XlDataModelVisitor& visitor) { visitor.Visit(*this); }
