@@ -414,6 +414,9 @@ int32_t XlBinaryReader::CheckPassword(const XlHeader& header, const std::u16stri
 
 void XlBinaryReader::ResetSubstreamState() {
     m_index.reset();
+    m_multi.reset();
+    m_multiCursor = -1;
+    ClearPendingCells();
     m_sheetProperties.Reset();
     m_sheetProtection.Reset();
     m_sort.Reset();

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
+#include "RXF_Excel/src/XlObjectModel/XlCellRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlRows.h"
 #include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
 #include "RXF_Excel/src/XlObjectModel/XlSortFilter.h"
@@ -17,9 +19,9 @@
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookGlobals.h"
 #include "base/core/ChVector.h"
 #include "base/oc/OcText.h"
+#include "sheet/xls/XlParserVisitor.h"
 
 class SsrwOORootStorage;
-class XlParserVisitor;
 class XlWorkbookStream;
 
 // Codes the reader throws besides those of the record model and the stream.
@@ -129,6 +131,28 @@ public:
     const XlSortInfo& SortInfo() const { return m_sort; }
     const XlSubstreamProperties& SubstreamProperties() const { return m_substream; }
 
+    // Cells of the selected sheet. ReadCell reads the record whose header the
+    // stream stands on into the cell; a MulRk or MulBlank gives its first cell and
+    // stays pending, NextMultiCell hands out the others.
+    void ReadCell(XlCell* cell);
+    bool HasPendingMultiCell() const { return m_multi != nullptr; }
+    void NextMultiCell(XlCell* cell);
+    // A Formula whose header has been read, with its ShrFmla, Table or Array and
+    // its String record.
+    void ReadFormulaCell(XlCell* cell, const XlHeader& header);
+    // Collects the cell records from the one whose header was just read up to the
+    // next Row, MsoDrawing or EOF record; header then describes that record.
+    void ReadCellsToNextRow(XlHeader& header);
+    void MarkRowBlock();
+    // Reads the record whose header the stream stands on; the properties are
+    // marked present only when it is a Row record.
+    void ReadRow(XlRowProperties* properties);
+    // Pending cells of the block's rows go into it; with createRow the others go
+    // into a new row after the block's last.
+    void MovePendingCells(XlRowBlock* block, bool createRow);
+    void ClearPendingCells();
+    size_t PendingCellCount() const { return m_pendingCells.size(); }
+
     // XOR obfuscation of a password narrowed to bytes (at most 15 count: a longer
     // password gives 0 for both values).
     static uint16_t CreateXorVerifier(const std::u16string& password);
@@ -148,6 +172,13 @@ private:
     // Reads the record the header stands for, whose header the stream stands on.
     template <class R>
     std::unique_ptr<R> ReadNow(const XlHeader& header);
+    // The same with the stream already at the payload.
+    template <class R>
+    std::unique_ptr<R> ReadHere(const XlHeader& header) {
+        auto record = std::make_unique<R>(header);
+        record->Accept(*m_parser);
+        return record;
+    }
     void ResetWorkbookState();
     void ScanSubstream();
     void ReadSubstreamRecord(XlHeader& header);
@@ -178,4 +209,7 @@ private:
     XlCalculationProperties m_calculation;
     XlSortInfo m_sort;
     XlSubstreamProperties m_substream;
+    std::unique_ptr<XlRecord> m_multi;
+    int32_t m_multiCursor = -1;
+    std::vector<std::unique_ptr<XlCell>> m_pendingCells;
 };

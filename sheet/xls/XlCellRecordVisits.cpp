@@ -172,13 +172,27 @@ void XlParserVisitor::Visit(XlRString& o) {
     o.column = uint16_t(m_stream->ReadInt16());
     o.xf = m_stream->ReadUInt16();
     const uint16_t count = m_stream->ReadUInt16();
-    o.SetString(ReadCodePageText(count));
     o.ClearRuns();
-    if (Left() > 0) {
-        const uint8_t runs = m_stream->ReadUInt8();
-        for (uint8_t i = 0; i < runs && Left() >= 2; ++i) {
-            const uint8_t first = m_stream->ReadUInt8();
-            o.AddRun(first, m_stream->ReadUInt8());
+    if (o.Version() == XlVersion::Biff8) {
+        // The BIFF8 layout: a flags byte before the characters and runs of 16-bit
+        // character and font indexes, kept with the text.
+        std::unique_ptr<XlString> text(ReadUnicodeStringNoCch(count));
+        if (Left() >= 2) {
+            const uint16_t runs = uint16_t(std::min<uint32_t>(m_stream->ReadUInt16(), Left() / 4));
+            for (uint16_t i = 0; i < runs; ++i) {
+                const uint16_t first = m_stream->ReadUInt16();
+                text->AddRun(first, m_stream->ReadUInt16());
+            }
+        }
+        o.SetString(text.release());
+    } else {
+        o.SetString(ReadCodePageText(count));
+        if (Left() > 0) {
+            const uint8_t runs = m_stream->ReadUInt8();
+            for (uint8_t i = 0; i < runs && Left() >= 2; ++i) {
+                const uint8_t first = m_stream->ReadUInt8();
+                o.AddRun(first, m_stream->ReadUInt8());
+            }
         }
     }
     EndRecord(o);

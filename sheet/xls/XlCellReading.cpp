@@ -1,0 +1,327 @@
+// Reading the cells of the selected sheet: one cell record into one cell, the
+// cells of a MulRk or MulBlank handed out one by one, a formula with the records
+// that belong to it, Row records, and cells met ahead of their row block.
+#include <memory>
+
+#include "RXF_Excel/src/XlObjectModel/XlCellRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlFormulaRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlRows.h"
+#include "base/cfb/SsrwOO.h"
+#include "base/core/CsException.h"
+#include "sheet/xls/XlBinaryReader.h"
+#include "sheet/xls/XlParserVisitor.h"
+#include "sheet/xls/XlWorkbookStream.h"
+
+namespace {
+namespace Rec {
+constexpr uint16_t Rk = 0x027E;
+constexpr uint16_t Blank = 0x0201;
+constexpr uint16_t Number = 0x0203;
+constexpr uint16_t Label = 0x0204;
+constexpr uint16_t OldLabel = 0x0004;
+constexpr uint16_t RString = 0x00D6;
+constexpr uint16_t LabelSst = 0x00FD;
+constexpr uint16_t BoolErr = 0x0205;
+constexpr uint16_t Formula = 0x0006;
+constexpr uint16_t Formula3 = 0x0206;
+constexpr uint16_t Formula4 = 0x0406;
+constexpr uint16_t MulRk = 0x00BD;
+constexpr uint16_t MulBlank = 0x00BE;
+constexpr uint16_t ShrFmla = 0x04BC;
+constexpr uint16_t Table = 0x0236;
+constexpr uint16_t Array = 0x0221;
+constexpr uint16_t String = 0x0207;
+constexpr uint16_t Row = 0x0208;
+constexpr uint16_t MsoDrawing = 0x00EC;
+constexpr uint16_t Eof = 0x000A;
+}  // namespace Rec
+
+constexpr uint8_t kTokenExp = 0x01;
+constexpr uint8_t kTokenTbl = 0x02;
+
+bool IsCellRecord(uint16_t n) {
+    switch (n) {
+        case Rec::Rk: case Rec::Blank: case Rec::Number: case Rec::Label: case Rec::OldLabel: case Rec::RString:
+        case Rec::LabelSst: case Rec::BoolErr: case Rec::Formula: case Rec::Formula3: case Rec::Formula4:
+        case Rec::MulRk: case Rec::MulBlank:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+void XlBinaryReader::ReadCell(XlCell* cell) {
+    if (!cell) throw CsException(CsError::MissingObject);
+    XlHeader header;
+    m_parser->ReadHeader(header, m_globalsVersion);
+    switch (header.recordNumber) {
+        case Rec::Rk: {
+            auto r = ReadHere<XlRk>(header);
+            cell->row = r->GetRow();
+            cell->column = r->GetColumn();
+            cell->xf = r->GetXf();
+            cell->SetNumber(RkToDouble(r->GetRk()));
+            break;
+        }
+        case Rec::Blank: {
+            auto r = ReadHere<XlBlank>(header);
+            cell->row = r->GetRow();
+            cell->column = r->GetColumn();
+            cell->xf = r->GetXf();
+            cell->SetBlank();
+            break;
+        }
+        case Rec::Number: {
+            auto r = ReadHere<XlNumberFP>(header);
+            cell->row = r->GetRow();
+            cell->column = r->GetColumn();
+            cell->xf = r->GetXf();
+            cell->SetNumber(r->GetValue());
+            break;
+        }
+        case Rec::Label:
+        case Rec::OldLabel: {
+            auto r = ReadHere<XlLabel>(header);
+            cell->row = r->row;
+            cell->column = r->column;
+            cell->xf = r->xf;
+            XlString* text = r->DetachString();
+            cell->SetString(text ? text : new XlString());
+            break;
+        }
+        case Rec::RString: {
+            auto r = ReadHere<XlRString>(header);
+            cell->row = r->row;
+            cell->column = r->column;
+            cell->xf = r->xf;
+            std::unique_ptr<XlString> text(r->DetachString());
+            if (!text) text = std::make_unique<XlString>();
+            for (uint32_t i = 0; i < r->RunCount(); ++i) text->AddRun(r->Run(i).firstChar, r->Run(i).font);
+            cell->SetString(text.release());
+            break;
+        }
+        case Rec::LabelSst: {
+            auto r = ReadHere<XlLabelSst>(header);
+            cell->row = r->GetRow();
+            cell->column = r->GetColumn();
+            cell->xf = r->GetXf();
+            auto text = std::make_unique<XlString>();
+            text->SetSstIndex(int32_t(r->GetSstIndex()));
+            cell->SetString(text.release());
+            break;
+        }
+        case Rec::BoolErr: {
+            auto r = ReadHere<XlBoolErr>(header);
+            cell->row = r->GetRow();
+            cell->column = r->GetColumn();
+            cell->xf = r->GetXf();
+            if (r->GetIsError()) cell->SetError(r->GetValue());
+            else cell->SetBoolean(r->GetValue() != 0 ? 1 : 0);
+            break;
+        }
+        case Rec::Formula:
+        case Rec::Formula3:
+        case Rec::Formula4: ReadFormulaCell(cell, header); break;
+        case Rec::MulRk:
+        case Rec::MulBlank: {
+            m_multi.reset();
+            m_multiCursor = -1;
+            std::unique_ptr<XlRecord> record;
+            uint16_t first = 0;
+            if (header.recordNumber == Rec::MulRk) {
+                auto r = ReadHere<XlMulRk>(header);
+                first = r->firstColumn;
+                record = std::move(r);
+            } else {
+                auto r = ReadHere<XlMulBlank>(header);
+                first = r->firstColumn;
+                record = std::move(r);
+            }
+            m_multi = std::move(record);
+            m_multiCursor = int32_t(first);
+            NextMultiCell(cell);
+            break;
+        }
+        default:
+            // Not a cell: its payload is passed over.
+            m_stream->Seek(int32_t(m_parser->RecordEnd()), 0);
+            break;
+    }
+}
+
+void XlBinaryReader::NextMultiCell(XlCell* cell) {
+    if (!cell || !m_multi || m_multiCursor < 0) throw CsException(CsError::MissingObject);
+    uint16_t row = 0, first = 0, last = 0;
+    if (auto* rk = dynamic_cast<XlMulRk*>(m_multi.get())) {
+        row = rk->row;
+        first = rk->firstColumn;
+        last = rk->lastColumn;
+        const uint32_t i = uint32_t(m_multiCursor - first);
+        if (i < rk->Count()) {
+            cell->SetNumber(RkToDouble(rk->Rks()[i]));
+            cell->xf = rk->Xfs()[i];
+        } else {
+            cell->SetBlank();
+        }
+    } else if (auto* blank = dynamic_cast<XlMulBlank*>(m_multi.get())) {
+        row = blank->row;
+        first = blank->firstColumn;
+        last = blank->lastColumn;
+        const uint32_t i = uint32_t(m_multiCursor - first);
+        cell->SetBlank();
+        if (i < blank->Count()) cell->xf = blank->Xfs()[i];
+    }
+    cell->row = row;
+    cell->column = uint16_t(m_multiCursor);
+    // A record whose last column lies before its first, or whose cells run out,
+    // ends here instead of counting on.
+    const uint32_t held = dynamic_cast<XlMulRk*>(m_multi.get()) ? static_cast<XlMulRk*>(m_multi.get())->Count()
+                                                                 : static_cast<XlMulBlank*>(m_multi.get())->Count();
+    if (m_multiCursor >= int32_t(last) || uint32_t(m_multiCursor - first) + 1 >= held) {
+        m_multi.reset();
+        m_multiCursor = -1;
+    } else {
+        ++m_multiCursor;
+    }
+}
+
+void XlBinaryReader::ReadFormulaCell(XlCell* cell, const XlHeader& header) {
+    auto formula = std::make_unique<XlFormula>(header);
+    auto info = std::make_unique<XlFormulaInfo>();
+    formula->Accept(*m_parser);
+    if (formula->HoldsNumber()) {
+        cell->SetNumber(formula->NumberValue());
+    } else {
+        switch (formula->ValueType()) {
+            case 1: cell->SetBoolean(formula->ValueByte2() != 0 ? 1 : 0); break;
+            case 2: cell->SetError(formula->ValueByte2()); break;
+            case 3: cell->SetBlank(); break;
+            default: break;  // a text result comes in the String record
+        }
+    }
+    cell->row = formula->row;
+    cell->column = formula->column;
+    cell->xf = formula->xf;
+    info->alwaysCalc = formula->alwaysCalc;
+    info->shared = formula->shared;
+    info->clearErrors = formula->clearErrors;
+    info->calcOnOpen = m_documentProperties.excel9 ? formula->calcOnOpen : 1;
+    if (!formula->formula.Bytes() || formula->formula.Size() == 0) return;
+    const uint8_t firstToken = formula->formula.Bytes()[0];
+    if (firstToken == kTokenExp) info->state = XlFormulaState::SharedOrArray;
+    else if (firstToken == kTokenTbl) info->state = XlFormulaState::DataTable;
+
+    XlHeader next;
+    if (m_stream->Remaining() >= 4) {
+        m_parser->PeekHeader(next, m_globalsVersion);
+        if (next.recordNumber == Rec::ShrFmla) {
+            m_parser->SkipHeader();
+            info->SetSharedFormula(ReadHere<XlShrFmla>(next).release());
+        } else if (next.recordNumber == Rec::Table) {
+            m_parser->SkipHeader();
+            info->SetTable(ReadHere<XlTable>(next).release());
+        } else if (next.recordNumber == Rec::Array) {
+            m_parser->SkipHeader();
+            info->SetArray(ReadHere<XlArray>(next).release());
+        }
+        if (next.recordNumber == Rec::ShrFmla || next.recordNumber == Rec::Table || next.recordNumber == Rec::Array) {
+            next = XlHeader();
+            if (m_stream->Remaining() >= 4) m_parser->PeekHeader(next, m_globalsVersion);
+        }
+    }
+    const uint16_t tokens = formula->formula.TokenLength();
+    const uint32_t size = formula->formula.Size();
+    info->SetBytes(formula->formula.DetachBytes(), size, tokens);
+    cell->SetFormulaInfo(info.release());
+    if (next.recordNumber == Rec::String) {
+        m_parser->SkipHeader();
+        auto text = ReadHere<XlFmlaString>(next);
+        XlString* s = text->DetachString();
+        cell->SetString(s ? s : new XlString());
+    }
+}
+
+void XlBinaryReader::ReadCellsToNextRow(XlHeader& header) {
+    for (;;) {
+        const uint16_t n = header.recordNumber;
+        if (IsCellRecord(n)) {
+            m_stream->Seek(-int32_t(m_parser->HeaderSize()), 1);
+            auto cell = std::make_unique<XlCell>();
+            ReadCell(cell.get());
+            m_pendingCells.push_back(std::move(cell));
+            while (m_multi) {
+                auto more = std::make_unique<XlCell>();
+                NextMultiCell(more.get());
+                m_pendingCells.push_back(std::move(more));
+            }
+            m_parser->ReadHeader(header, m_globalsVersion);
+            continue;
+        }
+        if (n == Rec::Row) {
+            MarkRowBlock();
+            return;
+        }
+        if (n == Rec::MsoDrawing || n == Rec::Eof) return;
+        m_parser->SkipRecordAndReadHeader(header, m_globalsVersion);
+    }
+}
+
+void XlBinaryReader::MarkRowBlock() {
+    m_rowBlockPosition = int32_t(m_stream->Tell()) - int32_t(m_parser->HeaderSize());
+    m_stream->SetDecryptionRange(0, 0, 0);
+}
+
+void XlBinaryReader::ReadRow(XlRowProperties* properties) {
+    if (!properties) throw CsException(CsError::MissingObject);
+    properties->defined = 0;
+    XlHeader header;
+    m_parser->ReadHeader(header, m_globalsVersion);
+    if (header.recordNumber != Rec::Row) return;
+    auto row = ReadHere<XlRow>(header);
+    properties->row = row->GetRow();
+    properties->height = row->GetHeight();
+    properties->xf = row->GetXf();
+    properties->defaultHeight = row->GetDefaultHeight();
+    properties->outlineLevel = row->GetOutlineLevel();
+    properties->collapsed = row->GetCollapsed();
+    properties->hidden = row->GetZeroHeight();
+    properties->customHeight = row->GetUnsynced();
+    properties->formatted = row->GetFormatted();
+    properties->reservedBit = row->GetOptionBit8();
+    properties->thickTop = row->GetThickTop();
+    properties->thickBottom = row->GetThickBottom();
+    properties->phonetic = row->GetPhonetic();
+    properties->defined = 1;
+}
+
+void XlBinaryReader::MovePendingCells(XlRowBlock* block, bool createRow) {
+    if (!block) throw CsException(CsError::MissingObject);
+    if (m_pendingCells.empty()) return;
+    const uint16_t first = block->FirstRow();
+    const uint16_t last = block->LastRow();
+    std::vector<std::unique_ptr<XlCell>> left;
+    for (auto& cell : m_pendingCells) {
+        if (cell->row >= first && cell->row <= last) {
+            XlCell* moving = cell.release();
+            if (!block->AddCell(moving)) delete moving;
+        } else {
+            left.push_back(std::move(cell));
+        }
+    }
+    m_pendingCells = std::move(left);
+    if (!createRow || m_pendingCells.empty()) return;
+    auto row = std::make_unique<XlCellRow>();
+    row->CreateProperties();
+    row->Properties()->row = uint16_t(last + 1);
+    row->Properties()->height = 255;
+    row->Properties()->defined = 1;
+    for (auto& cell : m_pendingCells) {
+        cell->row = uint16_t(last + 1);
+        row->AddCell(cell.release());
+    }
+    m_pendingCells.clear();
+    block->AddRow(row.release());
+}
+
+void XlBinaryReader::ClearPendingCells() { m_pendingCells.clear(); }

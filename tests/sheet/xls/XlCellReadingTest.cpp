@@ -1,0 +1,196 @@
+// Reading the cells of a sheet record by record: every value of the sample
+// workbooks against the values table that another program made of them, runs
+// of cells, formulas with their companions, and cells ahead of their rows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RXF_Excel/src/XlObjectModel/XlCellRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlFormulaRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlRows.h"
+#include "tests/sheet/xls/XlsTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+using namespace xlstest;
+
+namespace {
+
+// The rows and cells of the selected sheet, read with the reader's row and cell
+// operations from its first row block on.
+std::unique_ptr<XlRowBlock> ReadSheet(XlBinaryReader& reader) {
+    auto block = std::make_unique<XlRowBlock>();
+    if (!reader.HasRowBlock()) return block;
+    XlParserVisitor* parser = reader.Parser();
+    reader.Stream()->Seek(reader.RowBlockPosition(), 0);
+    for (;;) {
+        XlHeader h;
+        parser->PeekHeader(h, 9);
+        while (h.recordNumber == 0x0208) {
+            auto row = std::make_unique<XlCellRow>();
+            row->CreateProperties();
+            reader.ReadRow(row->Properties());
+            EXPECT_TRUE(row->Properties()->defined);
+            block->AddRow(row.release());
+            parser->PeekHeader(h, 9);
+        }
+        parser->ReadHeader(h, 9);
+        reader.ReadCellsToNextRow(h);
+        if (h.recordNumber != 0x0208) break;
+        reader.Stream()->Seek(-int32_t(parser->HeaderSize()), 1);
+    }
+    if (block->RowCount()) reader.MovePendingCells(block.get(), false);
+    EXPECT_EQ(reader.PendingCellCount(), 0u);
+    return block;
+}
+
+std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string s = all.str();
+    std::vector<std::vector<std::string>> rows(1);
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < s.size() && s[i + 1] == '"') field += s[++i];
+            else if (c == '"') quoted = false;
+            else field += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows.back().push_back(field);
+            field.clear();
+        } else if (c == '\n') {
+            rows.back().push_back(field);
+            field.clear();
+            rows.emplace_back();
+        } else if (c != '\r') {
+            field += c;
+        }
+    }
+    if (!field.empty() || !rows.back().empty()) rows.back().push_back(field);
+    if (rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+std::string Utf8(const std::u16string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size()) c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+        if (c < 0x80) out += char(c);
+        else if (c < 0x800) out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
+        else if (c < 0x10000)
+            out += char(0xE0 | c >> 12), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
+        else
+            out += char(0xF0 | c >> 18), out += char(0x80 | ((c >> 12) & 0x3F)), out += char(0x80 | ((c >> 6) & 0x3F)),
+                out += char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::string Address(uint16_t row, uint16_t column) {
+    std::string letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char('A' + (c - 1) % 26));
+    return letters + std::to_string(row + 1);
+}
+
+// Every cell of the values table is found with its value: numbers exactly,
+// texts through the shared strings, cached formula results, errors.
+void CheckAgainstValues(const char* workbook, const char* values, const std::u16string& password) {
+    SCOPED_TRACE(workbook);
+    InstallDefaultFileOps();
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open(workbook, password), 0);
+    std::vector<std::string> names;
+    {
+        ChVector<OcText*> list;
+        reader.SheetNames(list);
+        for (OcText* t : list) {
+            std::u16string u;
+            for (uint32_t i = 0; i < t->length; ++i) u += char16_t(t->UnitAt(i));
+            names.push_back(Utf8(u));
+            delete t;
+        }
+    }
+    std::map<std::string, const XlCell*> cells;
+    std::vector<std::unique_ptr<XlRowBlock>> blocks;
+    for (uint32_t i = 0; i < reader.SheetCount(); ++i) {
+        reader.SelectSubstream(int32_t(i));
+        blocks.push_back(ReadSheet(reader));
+        const XlRowBlock& b = *blocks.back();
+        for (uint32_t r = 0; r < b.RowCount(); ++r)
+            for (uint32_t c = 0; c < b.Row(r)->CellCount(); ++c) {
+                const XlCell* cell = b.Row(r)->Cell(c);
+                cells[names[i] + "!" + Address(cell->row, cell->column)] = cell;
+            }
+    }
+    std::vector<std::vector<std::string>> rows = ReadCsv(values);
+    ASSERT_GT(rows.size(), 10u);
+    size_t checked = 0;
+    for (size_t k = 1; k < rows.size(); ++k) {
+        const std::vector<std::string>& f = rows[k];
+        ASSERT_GE(f.size(), 5u) << k;
+        const std::string key = f[0] + "!" + f[1];
+        SCOPED_TRACE(key);
+        auto it = cells.find(key);
+        ASSERT_NE(it, cells.end());
+        const XlCell* cell = it->second;
+        const std::string& type = f[2];
+        // NOW, TODAY and RAND were computed at another time than the file's cache.
+        if (f[0] == "Volatile" && type.rfind("formula", 0) == 0) {
+            ++checked;
+            continue;
+        }
+        if (type == "number" || type == "formula-number") {
+            const double want = std::strtod(f[3].c_str(), nullptr);
+            if (cell->Kind() == XlCellKind::Boolean) {
+                // The table shows a Boolean as 1 or 0 with the text TRUE or FALSE.
+                EXPECT_EQ(cell->Boolean() != 0, want != 0);
+                EXPECT_TRUE(f[4] == "TRUE" || f[4] == "FALSE");
+            } else {
+                ASSERT_EQ(cell->Kind(), XlCellKind::Number);
+                // The table holds 15 significant digits.
+                EXPECT_NEAR(cell->Number(), want, std::abs(want) * 1e-14);
+            }
+        } else if (type == "text" || type == "formula-text") {
+            ASSERT_EQ(cell->Kind(), XlCellKind::String);
+            XlString text;
+            const XlString* s = cell->String();
+            if (s->SstIndex() >= 0) {
+                reader.StringExtractor()->GetString(s->SstIndex(), &text);
+                s = &text;
+            }
+            EXPECT_EQ(Utf8(s->ToU16()), f[3]);
+        } else if (type == "formula-error") {
+            EXPECT_EQ(cell->Kind(), XlCellKind::Error);
+        }
+        if (type.rfind("formula", 0) == 0) EXPECT_NE(cell->FormulaInfo(), nullptr);
+        ++checked;
+    }
+    EXPECT_EQ(checked, rows.size() - 1);
+}
+
+TEST(XlCellReading, NumberFormatWorkbooksMatchTheirValues) {
+    CheckAgainstValues("fixtures/sheet/sheet_numfmt.xls", "fixtures/sheet/sheet_numfmt.values.csv", u"");
+    CheckAgainstValues("fixtures/sheet/sheet_numfmt.gnumeric.xls", "fixtures/sheet/sheet_numfmt.values.csv", u"");
+    CheckAgainstValues("fixtures/encrypted/enc_xor_sheet_numfmt.xls", "fixtures/sheet/sheet_numfmt.values.csv",
+                       u"secret");
+}
+
+TEST(XlCellReading, FormulaWorkbooksMatchTheirValues) {
+    CheckAgainstValues("fixtures/sheet/sheet_formulas.xls", "fixtures/sheet/sheet_formulas.values.csv", u"");
+    CheckAgainstValues("fixtures/encrypted/enc_capi_sheet_formulas.xls", "fixtures/sheet/sheet_formulas.values.csv",
+                       u"Lumora1");
+}
+
+}  // namespace
