@@ -26,7 +26,7 @@ double Arg(OperandToken* const* b, OperandToken* const* e, size_t i, EvaluationC
 // A serial read for a date part: negative or past 9999-12-31 is #NUM!.
 SerialDateTime DateArg(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
     const double serial = Arg(b, e, 0, c);
-    if (serial < 0 || serial >= 2958466) throw CsException(SheetError::Num);
+    if (!(serial >= 0 && serial < 2958466)) throw CsException(SheetError::Num);
     return FromSerial(serial, DateSystemOf(c));
 }
 
@@ -64,7 +64,8 @@ OperandToken* Fn_DATE(OperandToken* const* b, OperandToken* const* e, Evaluation
         double year = std::trunc(Arg(b, e, 0, c));
         const double month = std::floor(Arg(b, e, 1, c));
         const double day = std::clamp(std::floor(Arg(b, e, 2, c)), -32768.0, 32767.0);
-        if ((year == 0 && month <= 0) || year < 0 || year >= 10000 || (month < 0 && year * 12 - 2 + month < 0))
+        if (!(year >= 0 && year < 10000) || std::isnan(month) || std::isnan(day) || (year == 0 && month <= 0) ||
+            (month < 0 && year * 12 - 2 + month < 0))
             return new tErr(kErrNum);
         if (year < 1900) year += 1900;
         const int64_t months = static_cast<int64_t>(year) * 12 + Saturate32(month - 1);

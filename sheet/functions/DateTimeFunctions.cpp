@@ -52,7 +52,7 @@ OperandToken* Fn_NOW(OperandToken* const*, OperandToken* const*, EvaluationConte
 OperandToken* Fn_WEEKDAY(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
     return GuardErrors([&]() -> OperandToken* {
         const double serial = Arg(b, e, 0, c);
-        if (serial < 0 || serial >= 2958466) return new tErr(kErrNum);
+        if (!(serial >= 0 && serial < 2958466)) return new tErr(kErrNum);
         const OperandToken* typeArg = ArgAt(b, e, 1);
         const double type = typeArg ? std::trunc(ToNumberD(*typeArg, c)) : 1;
         const int w = SerialWeekday(serial, DateSystemOf(c));
@@ -68,7 +68,7 @@ OperandToken* Fn_DAYS360(OperandToken* const* b, OperandToken* const* e, Evaluat
         double start = Arg(b, e, 0, c), end = Arg(b, e, 1, c);
         const OperandToken* methodArg = ArgAt(b, e, 2);
         const bool european = methodArg ? ToBoolean(*methodArg, c, false) : false;
-        if (start < 0 || end < 0 || start >= 2958466 || end >= 2958466) return new tErr(kErrNum);
+        if (!(start >= 0 && end >= 0 && start < 2958466 && end < 2958466)) return new tErr(kErrNum);
         const int startShift = start < 1 ? 1 : 0;
         const int endShift = end < 1 ? 1 : 0;
         start += startShift;

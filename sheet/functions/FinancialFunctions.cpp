@@ -66,13 +66,20 @@ OperandToken* Fn_DDB(OperandToken* const* b, OperandToken* const* e, EvaluationC
             return new tErr(kErrNum);
         if (cost == 0) return new tInt(0);
         const double rate = factor / life;
+        const double last = std::ceil(period);  // the period whose depreciation is asked for
         double total = 0, d = 0;
-        // At most ceil(life) rounds, since period <= life.
-        for (double k = 1; k - 1 < period; ++k) {
-            d = std::min(rate * (cost - total), (cost - salvage) - total);
-            total += d;
+        if (last <= 100000) {
+            for (double k = 1; k <= last; ++k) {
+                d = std::min(rate * (cost - total), (cost - salvage) - total);
+                total += d;
+            }
+            return NumberResult(d);
         }
-        return NumberResult(d);
+        // So many periods: the declining balance in closed form (rate is below 1
+        // here, since life >= period), then the floor of the salvage value.
+        const double before = cost * (1 - std::pow(1 - rate, last - 1));
+        d = std::min(cost * rate * std::pow(1 - rate, last - 1), (cost - salvage) - before);
+        return NumberResult(std::max(d, 0.0));
     });
 }
 

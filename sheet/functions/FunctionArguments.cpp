@@ -296,7 +296,9 @@ public:
     double Result() const { return m_has ? m_result : 0; }
 
 private:
+    // A number that is not a number (only a damaged file holds one) is #NUM!.
     void Set(double v) {
+        if (std::isnan(v)) throw CsException(SheetError::Num);
         m_result = v;
         m_has = true;
     }
@@ -347,6 +349,14 @@ void CollectingAccumulator::Visit(const tStr& t) {
         m_error.reset(new tErr(kErrValue));
 }
 
+// A number that is not a number (only a damaged file holds one) is #NUM!.
+void CollectingAccumulator::Visit(const tNum& t) {
+    if (std::isnan(t.m_value))
+        m_error.reset(new tErr(kErrNum));
+    else
+        m_values.push_back(t.m_value);
+}
+
 void CollectingAccumulator::Visit(const tErr& t) { m_error.reset(new tErr(t.m_value)); }
 
 void CollectingAccumulator::Visit(const tBool& t) {
@@ -360,9 +370,61 @@ void CollectingAccumulator::CollectAll(OperandToken* const* begin, OperandToken*
     for (OperandToken* const* a = begin; a != end && ShouldContinue(); ++a) (*a)->AcceptOperand(*this);
 }
 
-CsString ToText(const OperandToken& token, EvaluationContext& context) {
-    StringifyOperandToken v(context, true, false, 0, 0);
+namespace {
+
+// The value a reference stands for (3-D references through this file's sheet
+// resolution), or a copy of a value; a reference list stands for #VALUE!.
+class ValueOf : public AutoResolveRefsVisitor {
+public:
+    using AutoResolveRefsVisitor::AutoResolveRefsVisitor;
+    using AutoResolveRefsVisitor::Visit;
+    void Visit(const tMissArg& t) override { m_value.reset(t.Clone()); }
+    void Visit(const tStr& t) override { m_value.reset(t.Clone()); }
+    void Visit(const tErr& t) override { m_value.reset(t.Clone()); }
+    void Visit(const tBool& t) override { m_value.reset(t.Clone()); }
+    void Visit(const tInt& t) override { m_value.reset(t.Clone()); }
+    void Visit(const tNum& t) override { m_value.reset(t.Clone()); }
+    void Visit(const tArray& t) override { m_value.reset(t.Clone()); }
+    void Visit(const tRefList&) override { m_value.reset(new tErr(kErrValue)); }
+    std::unique_ptr<OperandToken> m_value;
+};
+
+class ThreeDimensional : public OperandVisitor {
+public:
+    void Visit(const tMissArg&) override {}
+    void Visit(const tStr&) override {}
+    void Visit(const tErr&) override {}
+    void Visit(const tBool&) override {}
+    void Visit(const tInt&) override {}
+    void Visit(const tNum&) override {}
+    void Visit(const tArray&) override {}
+    void Visit(const tRef&) override {}
+    void Visit(const tArea&) override {}
+    void Visit(const tRef3d&) override { result = true; }
+    void Visit(const tArea3d&) override { result = true; }
+    void Visit(const tRefList&) override { result = true; }
+    bool result = false;
+};
+
+}  // namespace
+
+std::unique_ptr<OperandToken> ResolvedValue(const OperandToken& token, EvaluationContext& context) {
+    ValueOf value(context);
+    token.AcceptOperand(value);
+    if (!value.m_value) value.m_value.reset(new tErr(kErrValue));
+    return std::move(value.m_value);
+}
+
+bool IsThreeDimensional(const OperandToken& token) {
+    ThreeDimensional v;
     token.AcceptOperand(v);
+    return v.result;
+}
+
+CsString ToText(const OperandToken& token, EvaluationContext& context) {
+    std::unique_ptr<OperandToken> value = ResolvedValue(token, context);
+    StringifyOperandToken v(context, true, false, 0, 0);
+    value->AcceptOperand(v);
     return v.m_output;
 }
 

@@ -125,7 +125,7 @@ public:
     void Visit(const tErr& t) override;
     void Visit(const tBool& t) override;
     void Visit(const tInt& t) override { m_values.push_back(t.m_value); }
-    void Visit(const tNum& t) override { m_values.push_back(t.m_value); }
+    void Visit(const tNum& t) override;
     bool ShouldContinue() const override { return !m_error; }
     // A copy of the error met, or null.
     OperandToken* Result() override { return m_error ? m_error->Clone() : nullptr; }
@@ -144,6 +144,13 @@ private:
 // workbook's TRUE and FALSE words, an array by its first element, a left-out
 // argument as empty text; an error value throws its code.
 CsString ToText(const OperandToken& token, EvaluationContext& context);
+// The value an argument stands for: a reference's cell value (3-D references
+// resolved through the workbook's sheets, #REF! when they do not resolve), a
+// reference list #VALUE!, any other argument a copy of itself.
+std::unique_ptr<OperandToken> ResolvedValue(const OperandToken& token, EvaluationContext& context);
+// Whether the argument is a 3-D reference (or a list of references).
+bool IsThreeDimensional(const OperandToken& token);
+
 // A new text result, cut to 32767 units.
 OperandToken* TextResult(const CsString& text);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cwctype>
 #include <memory>
+#include <vector>
 
 #include "sheet/engine/SheetErrors.h"
 #include "sheet/formula/FormulaUtilities.h"
@@ -108,7 +109,7 @@ OperandToken* Fn_VALUE(OperandToken* const* b, OperandToken* const* e, Evaluatio
         const OperandToken* t = ArgAt(b, e, 0);
         if (!t) return new tNum(0);
         StringifyOperandToken reader(c, true, true, 0, 0);
-        t->AcceptOperand(reader);
+        ResolvedValue(*t, c)->AcceptOperand(reader);
         double v;
         if (TextToNumber(reader.m_output, v)) return NumberResult(v);
         if (TextToDateSerial(reader.m_output, DateSystemOf(c), v)) return NumberResult(v);
@@ -214,12 +215,19 @@ OperandToken* Fn_CONCATENATE(OperandToken* const* b, OperandToken* const* e, Eva
     return GuardErrors([&]() -> OperandToken* {
         std::unique_ptr<BinaryOpFunctor> join(CreateBinaryOpFunctor(11, c));
         if (b == e) return TextResult(CsString());
+        // 3-D references are joined as the value they stand for.
+        std::vector<std::unique_ptr<OperandToken>> resolved;
+        auto argument = [&](OperandToken* a) -> const OperandToken& {
+            if (!IsThreeDimensional(*a)) return *a;
+            resolved.push_back(ResolvedValue(*a, c));
+            return *resolved.back();
+        };
         if (e - b == 1) {
             tMissArg missing;
-            return join->Apply(*b[0], missing);
+            return join->Apply(argument(b[0]), missing);
         }
-        std::unique_ptr<OperandToken> result(b[0]->Clone());
-        for (OperandToken* const* a = b + 1; a != e; ++a) result.reset(join->Apply(*result, **a));
+        std::unique_ptr<OperandToken> result(argument(b[0]).Clone());
+        for (OperandToken* const* a = b + 1; a != e; ++a) result.reset(join->Apply(*result, argument(*a)));
         return result.release();
     });
 }

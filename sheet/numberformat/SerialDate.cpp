@@ -78,6 +78,8 @@ int64_t BaseDays(int32_t dateSystem, bool before61) {
 
 SerialDateTime FromSerial(double serial, int32_t dateSystem) {
     SerialDateTime v;
+    // Callers range-check serials; a value no calendar holds reads as day zero.
+    if (!(std::fabs(serial) < 1e12)) serial = 0;
     const double whole = std::floor(serial);
     v.days = BaseDays(dateSystem, serial < 60) + static_cast<int64_t>(whole);
     v.AddMicroseconds(std::llround((serial - whole) * 86400000000.0));

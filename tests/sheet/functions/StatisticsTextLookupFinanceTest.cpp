@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -348,6 +349,14 @@ TEST_F(Functions, DepreciationAndCashFlows) {
     EXPECT_EQ(ErrorOf(Run(kDdb, {N(1000), N(100), N(5), N(6)})), kErrNum);
     EXPECT_EQ(NumberOf(Run(kDdb, {N(1000), N(100), N(5), N(1.5)})), 240);
     EXPECT_EQ(ErrorOf(Run(kDdb, {new tErr(kErrNA), N(100), N(5), N(1)})), kErrNA);
+    // A life of a trillion periods: the last period's depreciation without a trillion steps.
+    const double tiny = NumberOf(Run(kDdb, {N(1000), N(100), N(1e12), N(1e12)}));
+    EXPECT_GE(tiny, 0);
+    EXPECT_LT(tiny, 1e-9);
+    // Just past the stepped range both forms give the same depreciation.
+    const double stepped = NumberOf(Run(kDdb, {N(1000), N(0), N(300000), N(100000)}));
+    const double closed = NumberOf(Run(kDdb, {N(1000), N(0), N(300000), N(100001)}));
+    EXPECT_NEAR(closed, stepped * (1 - 2.0 / 300000), stepped * 1e-9);
 
     EXPECT_NEAR(NumberOf(Run(kNpv, {N(0.1), N(100), N(100)})), 173.55371900826447, 1e-12);
     EXPECT_EQ(NumberOf(Run(kNpv, {N(-1), N(100)})), 0);
@@ -405,6 +414,14 @@ TEST_F(Functions, ThreeDimensionalReferences) {
     EXPECT_EQ(ErrorOf(Run(kIndex, {area3d(1), N(2), N(1)})), kErrValue);
     EXPECT_EQ(NumberOf(Run(kLen, {new tRef3d(tRef3d::kCode, 0, 2, 0)})), 2);  // "22" on the second sheet
     SetFormulaLinkServices(nullptr);
+}
+
+TEST_F(Functions, NotANumberFromADamagedFileIsNumError) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(ErrorOf(Run(kFind, {S("a"), S("abc"), N(nan)})), kErrNum);
+    EXPECT_EQ(ErrorOf(Run(kRept, {S("a"), N(nan)})), kErrNum);
+    EXPECT_EQ(ErrorOf(Run(kSmall, {Array({N(1), N(nan), N(3)}, 3), N(1)})), kErrNum);
+    EXPECT_EQ(ErrorOf(Run(65 /* DATE */, {N(2000), N(nan), N(1)})), kErrNum);
 }
 
 TEST_F(Functions, InformationOfArraysAndAreas) {
