@@ -10,6 +10,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlColumns.h"
 #include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
 #include "RXF_Excel/src/XlObjectModel/XlCustomViews.h"
+#include "RXF_Excel/src/XlObjectModel/XlDrawingRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
 #include "RXF_Excel/src/XlObjectModel/XlFormulaRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlLinks.h"
@@ -31,9 +32,6 @@
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookExtras.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookGlobals.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
-
-// Not yet held by the model, made generic records until they are:
-// XlHdrFooterDrawing XlMsoDrawing XlMsoDrawingGroup XlMsoDrawingSelection
 
 XlRecord* createRecordForHeader(const XlHeader& header) {
     switch (header.recordNumber) {
@@ -277,6 +275,12 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlImData(header);
     case 0x00EA:
         return new XlTabIdConf(header);
+    case 0x00EB:
+        return new XlMsoDrawingGroup(header);
+    case 0x00EC:
+        return new XlMsoDrawing(header);
+    case 0x00ED:
+        return new XlMsoDrawingSelection(header);
     case 0x00EF:
         return new XlRubi(header);
     case 0x00F0:
@@ -407,6 +411,8 @@ XlRecord* createRecordForHeader(const XlHeader& header) {
         return new XlBof(header);
     case 0x0862:
         return new XlSheetTab(header);
+    case 0x0866:
+        return new XlHdrFooterDrawing(header);
     case 0x0867:
         return new XlSheetProtection(header);
     case 0x0868:
