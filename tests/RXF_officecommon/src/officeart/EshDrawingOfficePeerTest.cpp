@@ -151,6 +151,10 @@ struct Place {
     std::string stream;
     std::vector<Piece> pieces;
     std::string what;
+    // PowerPoint: where the headers of the records around the drawing are, so
+    // that a drawing written to another length can be carried.
+    std::vector<uint32_t> around;
+    bool resizable = false;
 };
 
 Bytes Gather(const Bytes& stream, const Place& place) {
@@ -184,7 +188,7 @@ void SplitRecords(const Bytes& data, const std::string& stream, const std::vecto
         const uint16_t vi = Get16(joined, pos), type = Get16(joined, pos + 2);
         const uint32_t length = Get32(joined, pos + 4);
         if (IsContainerOfDrawings(type, vi & 0xF) && length <= joined.size() - pos - 8) {
-            Place place{stream, {}, what};
+            Place place{stream, {}, what, {}, false};
             for (size_t k = pos; k < pos + 8 + length; ++k) {
                 if (!place.pieces.empty() && place.pieces.back().at + place.pieces.back().size == origin[k])
                     ++place.pieces.back().size;
@@ -249,25 +253,32 @@ std::vector<Place> PowerPointDrawings(const Streams& streams) {
     std::vector<Place> out;
     const std::string name = "PowerPoint Document";
     const Bytes& data = streams.at(name);
-    std::vector<std::pair<size_t, size_t>> stack = {{0, data.size()}};
+    struct Open {
+        size_t next, end;
+        uint32_t header;
+    };
+    std::vector<Open> stack = {{0, data.size(), 0}};
     while (!stack.empty()) {
-        auto& top = stack.back();
-        if (top.first + 8 > top.second) {
+        Open& top = stack.back();
+        if (top.next + 8 > top.end) {
             stack.pop_back();
             continue;
         }
-        const size_t pos = top.first;
+        const size_t pos = top.next;
         const uint16_t vi = Get16(data, pos), type = Get16(data, pos + 2);
         const uint32_t length = Get32(data, pos + 4);
-        if (length > top.second - pos - 8) {
+        if (length > top.end - pos - 8) {
             stack.pop_back();
             continue;
         }
-        top.first = pos + 8 + length;
-        if (IsContainerOfDrawings(type, vi & 0xF))
-            out.push_back({name, {{static_cast<uint32_t>(pos), 8 + length}}, "document stream"});
-        else if ((vi & 0xF) == 0xF)
-            stack.emplace_back(pos + 8, pos + 8 + length);
+        top.next = pos + 8 + length;
+        if (IsContainerOfDrawings(type, vi & 0xF)) {
+            Place place{name, {{static_cast<uint32_t>(pos), 8 + length}}, "document stream", {}, true};
+            for (size_t k = 1; k < stack.size(); ++k) place.around.push_back(stack[k].header);
+            out.push_back(place);
+        } else if ((vi & 0xF) == 0xF) {
+            stack.push_back({pos + 8, pos + 8 + length, static_cast<uint32_t>(pos)});
+        }
     }
     return out;
 }
@@ -294,25 +305,77 @@ Bytes Rewrite(const Bytes& bytes) {
 // What the rewriting did, for the test's record.
 struct Rewritten {
     Streams streams;  // the changed streams
-    size_t drawings = 0, written = 0, changed = 0;
+    size_t drawings = 0, written = 0, changed = 0, resized = 0;
     std::string skipped;  // the drawings left as they were, and why
 };
 
-// Writes back every drawing whose written length is its length; a drawing
-// whose property tables our writer normalises into another length is left as
-// it was, since its length is also held by the records that carry it (the file
-// information block in Word, the carrying records and the stream offsets after
-// them in Excel, the slide's persist offsets in PowerPoint).
+void Add32(Bytes& b, size_t at, int64_t delta) {
+    const uint32_t v = static_cast<uint32_t>(Get32(b, at) + delta);
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Puts a PowerPoint drawing written to another length in its place: the records
+// around it grow with it, and every stream offset past it moves (the persist
+// directories, the edit records' links, the current user's last edit).
+void ResizePowerPoint(Streams& streams, const Streams& original, const Place& place, const Bytes& now) {
+    const Piece old = place.pieces.front();
+    const int64_t delta = static_cast<int64_t>(now.size()) - old.size;
+    Bytes& data = streams.at(place.stream);
+    for (uint32_t header : place.around) Add32(data, header + 4, delta);
+    data.erase(data.begin() + old.at, data.begin() + old.at + old.size);
+    data.insert(data.begin() + old.at, now.begin(), now.end());
+    auto moved = [&](Bytes& b, size_t at) {
+        if (at + 4 <= b.size() && Get32(b, at) > old.at) Add32(b, at, delta);
+    };
+    size_t pos = 0;
+    while (pos + 8 <= data.size()) {
+        const uint16_t type = Get16(data, pos + 2);
+        const uint32_t length = Get32(data, pos + 4);
+        const size_t body = pos + 8, end = std::min(data.size(), body + length);
+        if (type == 0x1772) {  // persist directory: runs of (id and count, offsets)
+            size_t at = body;
+            while (at + 4 <= end) {
+                const uint32_t count = Get32(data, at) >> 20;
+                at += 4;
+                for (uint32_t k = 0; k < count && at + 4 <= end; ++k, at += 4) moved(data, at);
+            }
+        } else if (type == 0x0FF5 && length >= 16) {  // edit: the previous edit, its directory
+            moved(data, body + 8);
+            moved(data, body + 12);
+        }
+        pos = body + length;
+    }
+    auto user = streams.find("Current User");
+    if (user == streams.end() && original.count("Current User"))
+        user = streams.emplace("Current User", original.at("Current User")).first;
+    if (user != streams.end()) moved(user->second, 16);
+}
+
+// Writes back every drawing. One that our writer's normalised property tables
+// make longer or shorter is carried in PowerPoint (ResizePowerPoint) and left as
+// it was in Word and Excel, where its length is also held by the records that
+// carry it (the file information block and the offsets after it in the table
+// stream; the carrying records, their split at each shape and the offsets of
+// the sheets and cell index after them in Excel). The fixtures' Word and Excel
+// drawings all write to their own length.
 Rewritten RewriteDrawings(const Streams& original) {
     Rewritten r;
     const std::vector<Place> places = Drawings(original);
     r.drawings = places.size();
-    for (size_t i = 0; i < places.size(); ++i) {
+    // Last first: moving what follows a drawing leaves the places before it.
+    for (size_t i = places.size(); i-- > 0;) {
         const Place& place = places[i];
         Bytes& stream = r.streams.count(place.stream) ? r.streams[place.stream]
                                                       : (r.streams[place.stream] = original.at(place.stream));
         const Bytes was = Gather(stream, place);
         const Bytes now = Rewrite(was);
+        if (now.size() != was.size() && place.resizable) {
+            ResizePowerPoint(r.streams, original, place, now);
+            ++r.written;
+            ++r.resized;
+            ++r.changed;
+            continue;
+        }
         if (now.size() != was.size()) {
             r.skipped += "drawing " + std::to_string(i) + " (" + place.what + ", " + std::to_string(was.size()) +
                          " bytes) writes " + std::to_string(now.size()) + " bytes; ";
@@ -325,12 +388,16 @@ Rewritten RewriteDrawings(const Streams& original) {
     return r;
 }
 
-// One shape of a flat ODF document: its element and its place and size.
+// The shapes of a flat ODF document, one line each: the element and its place
+// and size; for a custom shape's outline, its kind, frame, adjust values and path.
 std::vector<std::string> Shapes(const std::string& xml) {
-    static const char* const kShapes[] = {"custom-shape", "rect",    "ellipse", "circle",    "line",    "polyline",
-                                          "polygon",      "path",    "frame",   "g",         "connector", "caption",
-                                          "measure",      "control", "regular-polygon", "page-thumbnail"};
-    static const char* const kGeometry[] = {"svg:x", "svg:y", "svg:width", "svg:height", "svg:x1", "svg:y1", "svg:x2", "svg:y2"};
+    static const char* const kShapes[] = {"custom-shape", "rect",    "ellipse",   "circle",  "line",
+                                          "polyline",     "polygon", "path",      "frame",   "g",
+                                          "connector",    "caption", "measure",   "control", "regular-polygon",
+                                          "page-thumbnail", "enhanced-geometry"};
+    static const char* const kGeometry[] = {"svg:x",  "svg:y",  "svg:width", "svg:height",    "svg:x1",
+                                            "svg:y1", "svg:x2", "svg:y2",    "draw:type",     "svg:viewBox",
+                                            "draw:modifiers", "draw:enhanced-path"};
     std::vector<std::string> out;
     size_t at = 0;
     while ((at = xml.find("<draw:", at)) != std::string::npos) {
@@ -375,9 +442,10 @@ TEST_P(EshDrawingOfficePeer, RewrittenDrawingsShowTheSameShapes) {
     RecordProperty("drawings", std::to_string(r.drawings));
     RecordProperty("written", std::to_string(r.written));
     RecordProperty("changed", std::to_string(r.changed));
+    RecordProperty("resized", std::to_string(r.resized));
     if (!r.skipped.empty()) RecordProperty("skipped", r.skipped);
-    std::printf("%s: %zu drawings, %zu written back (%zu with other bytes); left: %s\n", c.fixture, r.drawings,
-                r.written, r.changed, r.skipped.empty() ? "none" : r.skipped.c_str());
+    std::printf("%s: %zu drawings, %zu written back (%zu with other bytes, %zu with another length); left: %s\n",
+                c.fixture, r.drawings, r.written, r.changed, r.resized, r.skipped.empty() ? "none" : r.skipped.c_str());
     ASSERT_GT(r.written, 0u) << r.skipped;
 
     TempFolder scratch;
