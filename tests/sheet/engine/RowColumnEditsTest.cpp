@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -325,6 +328,44 @@ TEST_F(RowColumnEdits, BadArgumentsChangeNothing) {
     EXPECT_EQ(sheet->GetCellCount(), 0u);
     dom.Undo();
     EXPECT_EQ(State(), before);
+}
+
+// LibreOffice's formula text after the same edits (recorded by
+// data/make_row_column_edit_peer.py). LibreOffice keeps the column or row of a
+// reference it cut ("A#REF!", "#REF!1"); this engine stores the reference error
+// itself ("#REF!"), so references holding "#REF!" are compared as "#REF!".
+std::string Normalised(std::string text) {
+    text = std::regex_replace(text, std::regex(R"(\$?[A-Z]*\$?#REF!\$?[0-9]*)"), "#REF!");
+    return std::regex_replace(text, std::regex("#REF!:#REF!"), "#REF!");
+}
+
+TEST_F(RowColumnEdits, FormulasFollowEditsAsLibreOfficeDoes) {
+    std::ifstream in("sheet/engine/data/row_column_edit_peer.txt");
+    ASSERT_TRUE(in) << "run from the tests folder";
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        for (std::string part; std::getline(ss, part, ';');) f.push_back(part);
+        ASSERT_EQ(f.size(), 7u) << line;
+        wb->DeleteSheet(0);
+        wb->InsertSheet(CsString("Sheet1"), 0);
+        sheet = wb->GetSheet(0);
+        dom.GetHistory().Clear();
+        Type("Z100", "1");  // data past every edit, so nothing is refused for lack of it
+        Type(f[0], f[1]);
+        Ready();
+        int first = std::stoi(f[3]), count = std::stoi(f[4]);
+        if (f[2] == "rows+") InsertRows(first, count);
+        if (f[2] == "rows-") DeleteRows(first, count);
+        if (f[2] == "cols+") InsertColumns(first, count);
+        if (f[2] == "cols-") DeleteColumns(first, count);
+        EXPECT_EQ(Normalised(Text(f[5])), Normalised(f[6])) << line;
+        ++cases;
+    }
+    EXPECT_GT(cases, 0);
 }
 
 }  // namespace
