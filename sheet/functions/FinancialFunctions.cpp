@@ -91,9 +91,7 @@ OperandToken* Fn_NPV(OperandToken* const* b, OperandToken* const* e, EvaluationC
         CollectingAccumulator collector(c, options);
         collector.CollectAll(b + 1, e);
         if (collector.Error()) return collector.Error()->Clone();
-        const double sum = DiscountedSum(rate, collector.Values());
-        if (std::isinf(sum)) return new tErr(kErrDiv0);
-        return NumberResult(sum);
+        return NumberResult(DiscountedSum(rate, collector.Values()));  // an overflow is #NUM!
     });
 }
 

@@ -360,6 +360,7 @@ TEST_F(Functions, DepreciationAndCashFlows) {
 
     EXPECT_NEAR(NumberOf(Run(kNpv, {N(0.1), N(100), N(100)})), 173.55371900826447, 1e-12);
     EXPECT_EQ(NumberOf(Run(kNpv, {N(-1), N(100)})), 0);
+    EXPECT_EQ(ErrorOf(Run(kNpv, {N(-1.5), N(1e308), N(1e308)})), kErrNum);  // the sum overflows
     EXPECT_EQ(ErrorOf(Run(kNpv, {N(0.1), N(100), new tErr(kErrRef)})), kErrRef);
 
     EXPECT_DOUBLE_EQ(NumberOf(Run(kIrr, {Array({N(-100), N(110)}, 2)})), 0.1001953125);
