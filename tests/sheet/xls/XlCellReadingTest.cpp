@@ -194,3 +194,112 @@ TEST(XlCellReading, FormulaWorkbooksMatchTheirValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A workbook of one worksheet whose cell records are the test's own.
+std::string OneSheetBook(const TempFolder& tmp, const Bytes& cells, bool excel9 = false) {
+    Bytes s;
+    s.record(0x0809, Biff8Bof());
+    if (excel9) s.record(0x01C0, Bytes());
+    const size_t at = s.b.size() + 4;
+    s.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("S"));
+    s.record(0x000A, Bytes());
+    const uint32_t sheet = uint32_t(s.b.size());
+    s.b[at] = uint8_t(sheet);
+    s.b[at + 1] = uint8_t(sheet >> 8);
+    s.record(0x0809, Biff8Bof(0x0010));
+    s.raw(cells.b);
+    s.record(0x000A, Bytes());
+    const std::string path = tmp / "book.xls";
+    WriteCompoundFile(path, s.b);
+    return path;
+}
+
+Bytes Row(uint16_t r) { return Bytes().u16(r).u16(0).u16(8).u16(255).u16(0).u16(0).u16(0x100).u16(15); }
+
+TEST(XlCellReading, RunsFormulasAndCellsAheadOfTheirRows) {
+    TempFolder tmp;
+    Bytes cells;
+    cells.record(0x0208, Row(7));
+    cells.record(0x00BD, Bytes().u16(7).u16(2).u16(15).u32(0x3FF00000).u16(16).u32(2 << 2 | 2).u16(17)
+                             .u32(0x40000000).u16(18).u32(0x3FF00001).u16(5));
+    cells.record(0x00BE, Bytes().u16(7).u16(6).u16(21).u16(6));
+    // A shared formula with a text result: tExp, then ShrFmla, then String.
+    cells.record(0x0006, Bytes().u16(7).u16(7).u16(15).u32(0xFFFF0000).u32(0xFFFF0000).u16(0x0008).u32(0).u16(5)
+                             .u8(0x01).u16(7).u16(7));
+    cells.record(0x04BC, Bytes().u16(7).u16(8).u8(7).u8(7).u8(0).u8(1).u16(3).u8(0x1E).u16(42));
+    cells.record(0x0207, Bytes().u16(2).u8(0).str8("ok"));
+    // A formula without tokens followed by a String: the String is not its.
+    cells.record(0x0006, Bytes().u16(7).u16(8).u16(15).u32(0).u32(0x40080000).u16(0).u32(0).u16(0));
+    cells.record(0x0207, Bytes().u16(2).u8(0).str8("no"));
+    // Cells of rows 40 and 90 ahead of any Row record for them.
+    cells.record(0x0203, Bytes().u16(40).u16(0).u16(15).u32(0).u32(0x40140000));
+    cells.record(0x0203, Bytes().u16(90).u16(1).u16(15).u32(0).u32(0x40180000));
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open(OneSheetBook(tmp, cells), u""), 0);
+    reader.SelectSubstream(0);
+    XlParserVisitor* parser = reader.Parser();
+    reader.Stream()->Seek(reader.RowBlockPosition(), 0);
+    XlCellRow* row7 = nullptr;
+    auto block = std::make_unique<XlRowBlock>();
+    {
+        auto row = std::make_unique<XlCellRow>();
+        row->CreateProperties();
+        reader.ReadRow(row->Properties());
+        ASSERT_TRUE(row->Properties()->defined);
+        EXPECT_EQ(row->Properties()->row, 7);
+        row7 = row.get();
+        block->AddRow(row.release());
+    }
+    std::vector<std::unique_ptr<XlCell>> read;
+    for (int i = 0; i < 3; ++i) {
+        read.push_back(std::make_unique<XlCell>());
+        reader.ReadCell(read.back().get());
+        while (reader.HasPendingMultiCell()) {
+            read.push_back(std::make_unique<XlCell>());
+            reader.NextMultiCell(read.back().get());
+        }
+    }
+    ASSERT_EQ(read.size(), 6u);
+    const double numbers[4] = {1.0, 2.0, 2.0, 0.01};  // the last one divided by 100
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(read[k]->row, 7);
+        EXPECT_EQ(read[k]->column, 2 + k);
+        EXPECT_EQ(read[k]->xf, 15 + k);
+        ASSERT_EQ(read[k]->Kind(), XlCellKind::Number);
+        EXPECT_NEAR(read[k]->Number(), numbers[k], 1e-12);
+    }
+    EXPECT_EQ(read[4]->Kind(), XlCellKind::Blank);
+    EXPECT_EQ(read[4]->column, 6);
+    const XlCell& shared = *read[5];
+    ASSERT_EQ(shared.Kind(), XlCellKind::String);
+    EXPECT_EQ(shared.String()->ToU16(), u"ok");
+    ASSERT_NE(shared.FormulaInfo(), nullptr);
+    EXPECT_EQ(shared.FormulaInfo()->state, XlFormulaState::SharedOrArray);
+    EXPECT_NE(shared.FormulaInfo()->SharedFormula(), nullptr);
+    EXPECT_EQ(shared.FormulaInfo()->Bytes().Size(), 5u);
+    // Without an Excel9File record the bit-1 flag is set.
+    EXPECT_EQ(shared.FormulaInfo()->calcOnOpen, 1);
+    XlCell empty;
+    reader.ReadCell(&empty);
+    EXPECT_EQ(empty.Kind(), XlCellKind::Number);
+    EXPECT_EQ(empty.FormulaInfo(), nullptr);
+    XlCell skipped;
+    reader.ReadCell(&skipped);  // the String is not a cell
+    EXPECT_EQ(skipped.Kind(), XlCellKind::None);
+    XlHeader h;
+    parser->ReadHeader(h, 9);
+    reader.ReadCellsToNextRow(h);
+    EXPECT_EQ(h.recordNumber, 0x000A);
+    EXPECT_EQ(reader.PendingCellCount(), 2u);
+    reader.MovePendingCells(block.get(), true);
+    EXPECT_EQ(reader.PendingCellCount(), 0u);
+    ASSERT_EQ(block->RowCount(), 2u);
+    EXPECT_EQ(block->Row(1)->Properties()->row, 8);
+    EXPECT_EQ(block->Row(1)->Properties()->height, 255);
+    EXPECT_EQ(block->Row(1)->CellCount(), 2u);
+    (void)row7;
+}
+
+}  // namespace
