@@ -12,6 +12,7 @@
 #include "sheet/app/WorkbookStrings.h"
 #include "sheet/engine/Commands.h"
 #include "sheet/engine/DocumentRoot.h"
+#include "sheet/engine/RowColumnEdits.h"
 #include "sheet/engine/Workbook.h"
 #include "sheet/formula/DependencyRecalcEngine.h"
 
@@ -148,5 +149,20 @@ void BM_UndoRedo10000Cells(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2 * 10000);
 }
 BENCHMARK(BM_UndoRedo10000Cells)->Unit(benchmark::kMillisecond);
+
+// A row inserted at the top of 100,000 numbers moves every cell through commands.
+void BM_InsertRowAbove100000Cells(benchmark::State& state) {
+    Document doc;
+    FillOperation fill(100000, 0);
+    doc.dom->ExecuteOperation(fill, nullptr);
+    ISpreadSheet* sheet = doc.dom->GetWorkbook()->GetSheet(0);
+    for (auto _ : state) {
+        TL_Operation_InsertRow insert(0, 1, 0, sheet, &doc.engine);
+        doc.dom->ExecuteOperation(insert, nullptr);
+        doc.dom->Undo();
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_InsertRowAbove100000Cells)->Unit(benchmark::kMillisecond);
 
 }  // namespace

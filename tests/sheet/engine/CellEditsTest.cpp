@@ -287,6 +287,21 @@ TEST_F(CellEdits, FormulaCellsAndTargets) {
     EXPECT_EQ(dom.GetHistory().UndoCount(), steps);
 }
 
+TEST_F(CellEdits, CyclicFormulasAreStoredAndUndone) {
+    Type("A1", "=B1+1");
+    Type("B1", "=A1+1");
+    dom.Recalculate();
+    EXPECT_EQ(Text("A1"), "=B1+1");
+    EXPECT_EQ(Text("B1"), "=A1+1");
+    Type("B1", "=B1");
+    dom.Recalculate();
+    dom.Undo();
+    dom.Undo();
+    EXPECT_EQ(Text("B1"), "");
+    dom.Recalculate();
+    EXPECT_EQ(Text("A1"), "=B1+1");
+}
+
 TEST(CellLiterals, TrueAndFalse) {
     VRN::TL_App::WorkbookStrings strings;
     EXPECT_TRUE(IsTrueLiteral(CsString("true"), &strings, false));
