@@ -203,8 +203,51 @@ void SplitRecords(const Bytes& data, const std::string& stream, const std::vecto
     }
 }
 
+// The places in the Data stream that Word's character runs give for their
+// pictures (the location property of each run's properties, form-field data
+// left out), each once.
+std::vector<uint32_t> WordPictureLocations(const Bytes& fib, const Bytes& table) {
+    std::vector<uint32_t> out;
+    const uint32_t fc = Get32(fib, 0xFA), lcb = Get32(fib, 0xFE);
+    if (lcb < 4 || static_cast<uint64_t>(fc) + lcb > table.size()) return out;
+    const uint32_t pages = (lcb - 4) / 8;
+    for (uint32_t i = 0; i < pages; ++i) {
+        const uint64_t page = static_cast<uint64_t>(Get32(table, fc + 4 * (pages + 1) + 4 * i)) * 512;
+        if (page + 512 > fib.size()) continue;
+        const uint32_t runs = fib[page + 511];
+        for (uint32_t run = 0; run < runs && 4 * (runs + 1) + run < 511; ++run) {
+            const uint32_t at = fib[page + 4 * (runs + 1) + run] * 2;
+            if (at == 0 || at >= 511) continue;
+            const uint32_t end = std::min<uint32_t>(511, at + 1 + fib[page + at]);
+            uint32_t p = at + 1;
+            bool formData = false, found = false;
+            uint32_t location = 0;
+            while (p + 2 <= end) {
+                const uint16_t sprm = Get16(fib, page + p);
+                p += 2;
+                uint32_t operand = 0;
+                switch (sprm >> 13) {
+                    case 0: case 1: operand = 1; break;
+                    case 2: case 4: case 5: operand = 2; break;
+                    case 3: operand = 4; break;
+                    case 7: operand = 3; break;
+                    default: operand = p < end ? 1u + fib[page + p] : 1u; break;
+                }
+                if (p + operand > end) break;
+                if (sprm == 0x6A03) location = Get32(fib, page + p), found = true;
+                if (sprm == 0x0806) formData = fib[page + p] != 0;
+                p += operand;
+            }
+            if (found && !formData && std::find(out.begin(), out.end(), location) == out.end())
+                out.push_back(location);
+        }
+    }
+    return out;
+}
+
 // Word: the drawing group and drawings in the table stream's range that the file
-// information block gives for them.
+// information block gives for them, and the shape of each picture in the Data
+// stream, after the picture's fixed header (and the name of a linked one).
 std::vector<Place> WordDrawings(const Streams& streams) {
     std::vector<Place> out;
     const Bytes& fib = streams.at("WordDocument");
@@ -214,6 +257,22 @@ std::vector<Place> WordDrawings(const Streams& streams) {
     const Bytes& data = streams.at(table);
     if (static_cast<uint64_t>(fc) + lcb > data.size()) return out;
     SplitRecords(data, table, {{fc, lcb}}, "table stream", out);
+    auto pictures = streams.find("Data");
+    if (pictures == streams.end()) return out;
+    const Bytes& d = pictures->second;
+    for (uint32_t at : WordPictureLocations(fib, data)) {
+        if (static_cast<uint64_t>(at) + 0x44 + 8 > d.size()) continue;
+        const uint32_t size = Get32(d, at);
+        const uint16_t header = Get16(d, at + 4), mode = Get16(d, at + 6);
+        if (header != 0x44 || size > d.size() - at) continue;
+        uint32_t shape = at + header;
+        if (mode == 0x66) shape += 1 + d[shape];  // the linked picture's name
+        if (shape + 8 > at + size) continue;
+        const uint16_t vi = Get16(d, shape), type = Get16(d, shape + 2);
+        const uint32_t length = Get32(d, shape + 4);
+        if (type == 0xF004 && (vi & 0xF) == 0xF && length <= at + size - shape - 8)
+            out.push_back({"Data", {{shape, 8 + length}}, "picture shape", {}, false});
+    }
     return out;
 }
 
