@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -171,12 +174,12 @@ void Scatter(Bytes& stream, const Place& place, const Bytes& bytes) {
     }
 }
 
-bool IsContainerOfDrawings(uint16_t type, uint8_t version) { return version == 0xF && type >= 0xF000 && type <= 0xF122; }
+bool IsDrawingContainer(uint16_t type, uint8_t version) { return version == 0xF && type >= 0xF000 && type <= 0xF122; }
 
 // The complete top-level drawing records one after another in a run of pieces
 // of the stream (stray bytes skipped: a Word drawing's one-byte label).
-void SplitRecords(const Bytes& data, const std::string& stream, const std::vector<Piece>& run,
-                    const std::string& what, std::vector<Place>& out) {
+void SplitRecords(const Bytes& data, const std::string& stream, const std::vector<Piece>& run, const std::string& what,
+                  std::vector<Place>& out) {
     Bytes joined;
     std::vector<uint32_t> origin;
     for (const Piece& p : run) {
@@ -187,7 +190,7 @@ void SplitRecords(const Bytes& data, const std::string& stream, const std::vecto
     while (pos + 8 <= joined.size()) {
         const uint16_t vi = Get16(joined, pos), type = Get16(joined, pos + 2);
         const uint32_t length = Get32(joined, pos + 4);
-        if (IsContainerOfDrawings(type, vi & 0xF) && length <= joined.size() - pos - 8) {
+        if (IsDrawingContainer(type, vi & 0xF) && length <= joined.size() - pos - 8) {
             Place place{stream, {}, what, {}, false};
             for (size_t k = pos; k < pos + 8 + length; ++k) {
                 if (!place.pieces.empty() && place.pieces.back().at + place.pieces.back().size == origin[k])
@@ -225,14 +228,9 @@ std::vector<uint32_t> WordPictureLocations(const Bytes& fib, const Bytes& table)
             while (p + 2 <= end) {
                 const uint16_t sprm = Get16(fib, page + p);
                 p += 2;
-                uint32_t operand = 0;
-                switch (sprm >> 13) {
-                    case 0: case 1: operand = 1; break;
-                    case 2: case 4: case 5: operand = 2; break;
-                    case 3: operand = 4; break;
-                    case 7: operand = 3; break;
-                    default: operand = p < end ? 1u + fib[page + p] : 1u; break;
-                }
+                // Operand sizes by the property's size code; 6: a length byte first.
+                static const uint8_t kOperand[8] = {1, 1, 2, 4, 2, 2, 0, 3};
+                const uint32_t operand = (sprm >> 13) != 6 ? kOperand[sprm >> 13] : p < end ? 1u + fib[page + p] : 1u;
                 if (p + operand > end) break;
                 if (sprm == 0x6A03) location = Get32(fib, page + p), found = true;
                 if (sprm == 0x0806) formData = fib[page + p] != 0;
@@ -331,7 +329,7 @@ std::vector<Place> PowerPointDrawings(const Streams& streams) {
             continue;
         }
         top.next = pos + 8 + length;
-        if (IsContainerOfDrawings(type, vi & 0xF)) {
+        if (IsDrawingContainer(type, vi & 0xF)) {
             Place place{name, {{static_cast<uint32_t>(pos), 8 + length}}, "document stream", {}, true};
             for (size_t k = 1; k < stack.size(); ++k) place.around.push_back(stack[k].header);
             out.push_back(place);
@@ -450,13 +448,12 @@ Rewritten RewriteDrawings(const Streams& original) {
 // The shapes of a flat ODF document, one line each: the element and its place
 // and size; for a custom shape's outline, its kind, frame, adjust values and path.
 std::vector<std::string> Shapes(const std::string& xml) {
-    static const char* const kShapes[] = {"custom-shape", "rect",    "ellipse",   "circle",  "line",
-                                          "polyline",     "polygon", "path",      "frame",   "g",
-                                          "connector",    "caption", "measure",   "control", "regular-polygon",
-                                          "page-thumbnail", "enhanced-geometry"};
-    static const char* const kGeometry[] = {"svg:x",  "svg:y",  "svg:width", "svg:height",    "svg:x1",
-                                            "svg:y1", "svg:x2", "svg:y2",    "draw:type",     "svg:viewBox",
-                                            "draw:modifiers", "draw:enhanced-path"};
+    static const char* const kShapes[] = {"custom-shape", "rect", "ellipse", "circle", "line", "polyline",
+                                          "polygon", "path", "frame", "g", "connector", "caption", "measure",
+                                          "control", "regular-polygon", "page-thumbnail", "enhanced-geometry"};
+    static const char* const kGeometry[] = {"svg:x", "svg:y", "svg:width", "svg:height", "svg:x1", "svg:y1",
+                                            "svg:x2", "svg:y2", "draw:type", "svg:viewBox", "draw:modifiers",
+                                            "draw:enhanced-path"};
     std::vector<std::string> out;
     size_t at = 0;
     while ((at = xml.find("<draw:", at)) != std::string::npos) {
