@@ -11,6 +11,9 @@
 
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
 #include "RXF_Excel/src/XlObjectModel/XlCellRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
+#include "RXF_Excel/src/XlObjectModel/XlLinks.h"
+#include "RXF_Excel/src/XlObjectModel/XlNames.h"
 #include "RXF_Excel/src/XlObjectModel/XlRows.h"
 #include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
 #include "RXF_Excel/src/XlObjectModel/XlSortFilter.h"
@@ -111,6 +114,28 @@ public:
 
     static bool IsDrawingContinuation(uint16_t number);
 
+    // Record groups of the workbook globals, each into the caller's collection; a
+    // group the workbook lacks leaves it empty (the windows and the palette get
+    // their defaults).
+    void ReadFontTable(XlFontTable* table);
+    void ReadFormatTable(XlContentFormatTable* table);
+    void ReadCellFormatTable(XlCellFormatTable* table);
+    void ReadNameTable(XlNameTable* table);
+    void ReadStyleTable(XlStyleTable* table);
+    void ReadDocumentPresentations(XlDocumentPresentationTable* table);
+    void ReadColorTable(XlColorTable* table);
+    void GetSheetInfos(XlSheetInfoTable* table);
+    // The shared string whose index the string holds: negative 1005, too large 1006.
+    void ReadString(XlString* string);
+    void ReadStringTable(XlStringTable* table);
+    void ReadLinkTable(XlLinkTable* table);
+    void ReadLink(XlLink* link);
+    void ReadExternSheet(ChVector<XlXti*>* entries);
+    void GetDocumentProperties(XlDocumentProperties* out) const;
+    void GetDocumentInfo(XlDocumentInfo* out) const;
+    void GetDocumentProtection(XlDocumentProtection* out) const;
+    void GetFileProtection(XlFileProtection* out) const;
+
     // Makes sheet index the selected substream and scans it; nothing when it is
     // selected already. No sheet table: CsException 8008; not a BIFF8 BOF there:
     // 8003; a sheet type the reader does not read: 1010.
@@ -180,6 +205,8 @@ private:
         return record;
     }
     void ResetWorkbookState();
+    template <class R, class Add>
+    void ReadPlainGroup(int32_t position, uint16_t number, uint16_t olderNumber, Add add);
     void ScanSubstream();
     void ReadSubstreamRecord(XlHeader& header);
 
