@@ -231,7 +231,13 @@ namespace {
 // The single sheet of an XTI index; null with the error value set otherwise.
 ISpreadSheet* SingleSheet(uint16_t xti, EvaluationContext& context, uint8_t& error) {
     int32_t first = -1, last = -1;
-    GetSheetRangeOfXti(*context.sheet, xti, first, last);
+    try {
+        if (context.sheet) GetSheetRangeOfXti(*context.sheet, xti, first, last);
+    } catch (const CsException& e) {
+        // No link table, or an entry it does not hold: the reference is invalid.
+        if (e.code != SheetError::BadIndex) throw;
+        first = last = -1;
+    }
     if (first < 0 || last < 0) {
         error = kErrRef;
         return nullptr;

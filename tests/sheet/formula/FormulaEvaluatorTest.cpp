@@ -192,6 +192,11 @@ TEST_F(FormulaEvaluation, ThreeDimensionalReferencesResolveThroughExternalSheets
     f.Visit(tRef3d(0x3A, static_cast<uint16_t>(links.xti.size() - 1), 0, 0));
     f.GetResult(v);
     EXPECT_EQ(v.m_nError, kCellErrRef);
+    // An index the external-sheet table does not hold is an invalid reference too.
+    FormulaEvaluatorVisitor g(&ctx);
+    g.Visit(tRef3d(0x3A, 999, 0, 0));
+    g.GetResult(v);
+    EXPECT_EQ(v.m_nError, kCellErrRef);
 }
 
 TEST_F(FormulaEvaluation, DefinedNames) {
