@@ -1,0 +1,169 @@
+// Payloads of a worksheet's last sort, its autofilter records (the filter's
+// column count, the filter-mode marker and one record per filtered column with
+// its two conditions) and its data tables.
+#include <algorithm>
+#include <memory>
+
+#include "RXF_Excel/src/XlObjectModel/XlFormulaRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlPlainRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlRef.h"
+#include "RXF_Excel/src/XlObjectModel/XlSortFilter.h"
+#include "RXF_Excel/src/XlObjectModel/XlString.h"
+#include "base/cfb/SsrwOO.h"
+#include "base/core/CsException.h"
+#include "sheet/xls/XlParserVisitor.h"
+#include "sheet/xls/XlWriterVisitor.h"
+
+namespace {
+
+constexpr uint8_t kNoThirdKey = 0x3F;
+
+uint8_t KeyLength(const XlString* key) { return key ? uint8_t(std::min<uint32_t>(key->CharCount(), 0xFF)) : 0; }
+
+// The filter body shared by AUTOFILTER and the columns of a table: the column,
+// its option word, two conditions, and the text of each condition that has one.
+void ReadAutoFilterBody(XlParserVisitor& v, XlAutoFilterData& filter) {
+    SsrwOOStream* s = v.Stream();
+    filter.column = s->ReadUInt16();
+    const uint16_t options = s->ReadUInt16();
+    filter.joinedByOr = options & 0x0001;
+    filter.firstSimple = (options >> 2) & 1;
+    filter.secondSimple = (options >> 3) & 1;
+    filter.topN = (options >> 4) & 1;
+    filter.top = (options >> 5) & 1;
+    filter.percent = (options >> 6) & 1;
+    filter.n = options >> 7;
+    auto first = std::make_unique<XlDoper>();
+    v.Visit(*first);
+    auto second = std::make_unique<XlDoper>();
+    v.Visit(*second);
+    for (XlDoper* d : {first.get(), second.get()}) {
+        d->SetString(nullptr);
+        if (d->stringLength != 0 && v.Left() > 0) d->SetString(v.ReadUnicodeStringNoCch(d->stringLength));
+    }
+    filter.SetFirstCondition(first.release());
+    filter.SetSecondCondition(second.release());
+}
+
+}  // namespace
+
+// --- sort -------------------------------------------------------------------------------
+
+void XlParserVisitor::Visit(XlSort& object) {
+    BeginRecord();
+    const uint16_t flags = m_stream->ReadUInt16();
+    object.byColumns = flags & 1;
+    object.key1Descending = (flags >> 1) & 1;
+    object.key2Descending = (flags >> 2) & 1;
+    object.key3Descending = (flags >> 3) & 1;
+    object.caseSensitive = (flags >> 4) & 1;
+    object.customOrder = (flags >> 5) & 0x1F;
+    object.alternateMethod = (flags >> 10) & 1;
+    object.key1Length = m_stream->ReadUInt8();
+    object.key2Length = m_stream->ReadUInt8();
+    object.key3Length = m_stream->ReadUInt8();
+    const uint8_t lengths[3] = {object.key1Length, object.key2Length, object.key3Length};
+    void (XlSort::*setters[3])(XlString*) = {&XlSort::SetKey1, &XlSort::SetKey2, &XlSort::SetKey3};
+    for (int i = 0; i < 3; ++i) {
+        (object.*setters[i])(nullptr);
+        if (lengths[i] == 0 || Left() == 0) continue;
+        (object.*setters[i])(object.Version() == XlVersion::Biff8 ? ReadUnicodeStringNoCch(lengths[i])
+                                                                  : ReadCodePageText(lengths[i]));
+    }
+    EndRecord(object);
+}
+
+void XlWriterVisitor::Visit(XlSort& object) {
+    BeginRecord(object);
+    m_stream->WriteUInt16(uint16_t((object.byColumns ? 0x0001 : 0) | (object.key1Descending ? 0x0002 : 0) |
+                                   (object.key2Descending ? 0x0004 : 0) | (object.key3Descending ? 0x0008 : 0) |
+                                   (object.caseSensitive ? 0x0010 : 0) | (object.customOrder & 0x1F) << 5 |
+                                   (object.alternateMethod ? 0x0400 : 0)));
+    const XlString* keys[3] = {object.Key1(), object.Key2(), object.Key3()};
+    for (const XlString* k : keys) m_stream->WriteUInt8(KeyLength(k));
+    uint32_t limit = RecordLimit();
+    for (const XlString* k : keys)
+        if (KeyLength(k)) WriteXLUnicodeString(*k, limit, CountWidth::None);
+    if (!KeyLength(keys[2])) m_stream->WriteUInt8(kNoThirdKey);
+    EndRecord();
+}
+
+// --- autofilter -----------------------------------------------------------------------------
+
+void XlParserVisitor::Visit(XlAutoFilterInfo& object) {
+    BeginRecord();
+    object.SetArrowCount(m_stream->ReadUInt16());
+    EndRecord(object);
+}
+
+void XlWriterVisitor::Visit(XlAutoFilterInfo& object) {
+    BeginRecord(object);
+    m_stream->WriteUInt16(object.GetArrowCount());
+    EndRecord();
+}
+
+void XlParserVisitor::Visit(XlFilterMode& object) {
+    BeginRecord();
+    EndRecord(object);
+}
+
+void XlWriterVisitor::Visit(XlFilterMode& object) {
+    BeginRecord(object.RecordNumber(), 0);
+    EndRecord();
+}
+
+void XlParserVisitor::Visit(XlAutoFilter& object) {
+    BeginRecord();
+    ReadAutoFilterBody(*this, object);
+    EndRecord(object);
+}
+
+void XlWriterVisitor::Visit(XlAutoFilter& object) {
+    BeginRecord(object);
+    m_stream->WriteUInt16(object.column);
+    m_stream->WriteUInt16(uint16_t((object.joinedByOr ? 0x0001 : 0) | (object.firstSimple ? 0x0004 : 0) |
+                                   (object.secondSimple ? 0x0008 : 0) | (object.topN ? 0x0010 : 0) |
+                                   (object.top ? 0x0020 : 0) | (object.percent ? 0x0040 : 0) |
+                                   (object.n & 0x01FF) << 7));
+    XlDoper none1, none2;
+    XlDoper& first = object.FirstCondition() ? *object.FirstCondition() : none1;
+    XlDoper& second = object.SecondCondition() ? *object.SecondCondition() : none2;
+    Visit(first);
+    Visit(second);
+    uint32_t limit = RecordLimit();
+    for (XlDoper* d : {&first, &second})
+        if (d->stringLength != 0 && d->String()) WriteXLUnicodeString(*d->String(), limit, CountWidth::None);
+    EndRecord();
+}
+
+// --- data tables ----------------------------------------------------------------------------
+
+void XlParserVisitor::Visit(XlTable& object) {
+    BeginRecord();
+    object.range.shortColumns = true;
+    Visit(object.range);
+    const uint16_t flags = m_stream->ReadUInt16();
+    object.alwaysCalc = flags & 1;
+    object.calcOnOpen = (flags >> 1) & 1;
+    object.rowInput = (flags >> 2) & 1;
+    object.twoInput = (flags >> 3) & 1;
+    object.rowInputRow = m_stream->ReadUInt16();
+    object.rowInputColumn = m_stream->ReadUInt16();
+    object.columnInputRow = m_stream->ReadUInt16();
+    object.columnInputColumn = m_stream->ReadUInt16();
+    EndRecord(object);
+}
+
+void XlWriterVisitor::Visit(XlTable& object) {
+    BeginRecord(object);
+    XlRef range = object.range;
+    range.shortColumns = true;
+    Visit(range);
+    m_stream->WriteUInt16(uint16_t((object.alwaysCalc ? 1 : 0) | (object.calcOnOpen ? 2 : 0) |
+                                   (object.rowInput ? 4 : 0) | (object.twoInput ? 8 : 0)));
+    m_stream->WriteUInt16(object.rowInputRow);
+    m_stream->WriteUInt16(object.rowInputColumn);
+    m_stream->WriteUInt16(object.columnInputRow);
+    m_stream->WriteUInt16(object.columnInputColumn);
+    EndRecord();
+}
