@@ -178,6 +178,14 @@ public:
     void ClearPendingCells();
     size_t PendingCellCount() const { return m_pendingCells.size(); }
 
+    // The cell table of the selected sheet (sheet 0 when none is): a block of at
+    // most 32 rows with their cells, one row with its cells, the next Row record
+    // alone, or the next cell in stream order. Nothing left: the argument stays empty.
+    void ReadRowBlock(XlRowBlock* block);
+    void ReadNextCellRow(XlCellRow* row);
+    void ReadNextRowProperties(XlRowProperties* properties);
+    void ReadNextCell(XlCell* cell);
+
     // XOR obfuscation of a password narrowed to bytes (at most 15 count: a longer
     // password gives 0 for both values).
     static uint16_t CreateXorVerifier(const std::u16string& password);
@@ -208,6 +216,11 @@ private:
     template <class R, class Add>
     void ReadPlainGroup(int32_t position, uint16_t number, uint16_t olderNumber, Add add);
     void ScanSubstream();
+    // The row index of the cell-table record whose header was just read, the
+    // stream left where it was.
+    uint16_t PeekRowIndex(const XlHeader& header);
+    // The cell record the stream stands on, with the rest of a MulRk or MulBlank.
+    void AddCellsTo(XlRowBlock* block);
     void ReadSubstreamRecord(XlHeader& header);
 
     void* m_file = nullptr;

@@ -325,3 +325,188 @@ void XlBinaryReader::MovePendingCells(XlRowBlock* block, bool createRow) {
 }
 
 void XlBinaryReader::ClearPendingCells() { m_pendingCells.clear(); }
+
+// --- row blocks, rows and single cells ----------------------------------------------------
+
+namespace {
+constexpr uint16_t kDbCell = 0x00D7;
+constexpr int32_t kRowsPerBlock = 32;
+
+// The records that follow a Formula and belong to it; met on their own after a
+// formula that was passed over, they are passed over too.
+bool IsFormulaCompanion(uint16_t n) {
+    return n == Rec::String || n == Rec::ShrFmla || n == Rec::Array || n == Rec::Table;
+}
+}  // namespace
+
+uint16_t XlBinaryReader::PeekRowIndex(const XlHeader& header) {
+    const uint32_t here = m_stream->Tell();
+    m_stream->SetDecryptionRange(here, here + uint32_t(header.length), 0);
+    const uint16_t row = m_stream->ReadUInt16();
+    m_stream->SetDecryptionRange(0, 0, 0);
+    m_stream->Seek(-2, 1);
+    return row;
+}
+
+void XlBinaryReader::ReadRowBlock(XlRowBlock* block) {
+    if (!block) throw CsException(CsError::MissingObject);
+    block->Clear();
+    if (m_selected < 0) SelectSubstream(0);
+    if (m_rowBlockPosition == -1) return;
+    m_stream->Seek(m_rowBlockPosition, 0);
+    m_rowBlockPosition = -1;
+    XlHeader header;
+    m_parser->ReadHeader(header, m_globalsVersion);
+    int32_t firstRow = -1, lastRow = -1;
+    while (header.recordNumber == Rec::Row) {
+        const int32_t r = PeekRowIndex(header);
+        if (block->RowCount() && (r <= lastRow || r - firstRow >= kRowsPerBlock)) {
+            m_rowBlockPosition = int32_t(m_stream->Tell()) - int32_t(m_parser->HeaderSize());
+            break;
+        }
+        if (!block->RowCount()) firstRow = r;
+        auto row = std::make_unique<XlCellRow>();
+        row->CreateProperties();
+        m_stream->Seek(-int32_t(m_parser->HeaderSize()), 1);
+        ReadRow(row->Properties());
+        block->AddRow(row.release());
+        m_parser->ReadHeader(header, m_globalsVersion);
+        lastRow = r;
+    }
+    if (!block->RowCount()) return;
+    for (;;) {
+        const uint16_t n = header.recordNumber;
+        if (!IsCellRecord(n) && n != Rec::Row && n != kDbCell) break;
+        const int32_t r = PeekRowIndex(header);
+        if (n == kDbCell) {
+            if (m_rowBlockPosition == -1) ReadCellsToNextRow(header);
+            break;
+        }
+        if (n == Rec::Row) {
+            if (m_rowBlockPosition == -1 && r > lastRow && r - firstRow < kRowsPerBlock) {
+                auto row = std::make_unique<XlCellRow>();
+                row->CreateProperties();
+                m_stream->Seek(-int32_t(m_parser->HeaderSize()), 1);
+                ReadRow(row->Properties());
+                block->AddRow(row.release());
+                lastRow = r;
+                m_parser->ReadHeader(header, m_globalsVersion);
+            } else {
+                if (m_rowBlockPosition == -1) MarkRowBlock();
+                m_parser->SkipRecordAndReadHeader(header, m_globalsVersion);
+            }
+            continue;
+        }
+        if (r < firstRow) {
+            ReadCellsToNextRow(header);
+            continue;
+        }
+        if (r > lastRow) {
+            if (m_rowBlockPosition == -1) ReadCellsToNextRow(header);
+            break;
+        }
+        m_stream->Seek(-int32_t(m_parser->HeaderSize()), 1);
+        AddCellsTo(block);
+        m_parser->ReadHeader(header, m_globalsVersion);
+    }
+    if (!m_pendingCells.empty()) MovePendingCells(block, m_rowBlockPosition == -1);
+}
+
+void XlBinaryReader::AddCellsTo(XlRowBlock* block) {
+    auto cell = std::make_unique<XlCell>();
+    ReadCell(cell.get());
+    XlCell* one = cell.release();
+    if (!block->AddCell(one)) delete one;
+    while (m_multi) {
+        auto more = std::make_unique<XlCell>();
+        NextMultiCell(more.get());
+        XlCell* next = more.release();
+        if (!block->AddCell(next)) delete next;
+    }
+}
+
+void XlBinaryReader::ReadNextRowProperties(XlRowProperties* properties) {
+    if (!properties) throw CsException(CsError::MissingObject);
+    if (m_rowBlockPosition == -1) return;
+    m_stream->Seek(m_rowBlockPosition, 0);
+    ReadRow(properties);
+    if (!properties->defined) m_rowBlockPosition = -1;
+}
+
+void XlBinaryReader::ReadNextCellRow(XlCellRow* row) {
+    if (!row) throw CsException(CsError::MissingObject);
+    row->Clear();
+    if (m_selected < 0) SelectSubstream(0);
+    if (m_rowBlockPosition == -1) return;
+    if (!row->Properties()) row->CreateProperties();
+    ReadNextRowProperties(row->Properties());
+    m_rowBlockPosition = -1;
+    if (!row->Properties()->defined) return;
+    const int32_t index = row->Properties()->row;
+    XlHeader header;
+    m_parser->ReadHeader(header, m_globalsVersion);
+    for (;;) {
+        const uint16_t n = header.recordNumber;
+        if (n == kDbCell || IsFormulaCompanion(n)) {
+            m_parser->SkipRecordAndReadHeader(header, m_globalsVersion);
+            continue;
+        }
+        if (n == Rec::Row) {
+            if (m_rowBlockPosition == -1)
+                m_rowBlockPosition = int32_t(m_stream->Tell()) - int32_t(m_parser->HeaderSize());
+            m_parser->SkipRecordAndReadHeader(header, m_globalsVersion);
+            continue;
+        }
+        if (!IsCellRecord(n)) return;
+        const int32_t r = PeekRowIndex(header);
+        if (r < index) {
+            m_parser->SkipRecordAndReadHeader(header, m_globalsVersion);
+            continue;
+        }
+        if (r > index) {
+            if (m_rowBlockPosition != -1) return;
+            // Look on for the next Row record over cells and DBCell records.
+            while (IsCellRecord(header.recordNumber) || header.recordNumber == kDbCell ||
+                   IsFormulaCompanion(header.recordNumber))
+                m_parser->SkipRecordAndReadHeader(header, m_globalsVersion);
+            if (header.recordNumber == Rec::Row)
+                m_rowBlockPosition = int32_t(m_stream->Tell()) - int32_t(m_parser->HeaderSize());
+            return;
+        }
+        m_stream->Seek(-int32_t(m_parser->HeaderSize()), 1);
+        auto cell = std::make_unique<XlCell>();
+        ReadCell(cell.get());
+        row->AddCell(cell.release());
+        while (m_multi) {
+            auto more = std::make_unique<XlCell>();
+            NextMultiCell(more.get());
+            row->AddCell(more.release());
+        }
+        m_parser->ReadHeader(header, m_globalsVersion);
+    }
+}
+
+void XlBinaryReader::ReadNextCell(XlCell* cell) {
+    if (!cell) throw CsException(CsError::MissingObject);
+    cell->Reset();
+    if (m_selected < 0) SelectSubstream(0);
+    if (m_multi) {
+        NextMultiCell(cell);
+        return;
+    }
+    if (m_firstRowPosition == -1) return;
+    m_stream->Seek(m_firstRowPosition, 0);
+    m_firstRowPosition = -1;
+    XlHeader header;
+    m_parser->ReadHeader(header, m_globalsVersion);
+    while (header.recordNumber == kDbCell || header.recordNumber == Rec::Row)
+        m_parser->SkipRecordAndReadHeader(header, m_globalsVersion);
+    if (!IsCellRecord(header.recordNumber)) return;
+    m_stream->Seek(-int32_t(m_parser->HeaderSize()), 1);
+    ReadCell(cell);
+    m_parser->ReadHeader(header, m_globalsVersion);
+    while (header.recordNumber == kDbCell || header.recordNumber == Rec::Row)
+        m_parser->SkipRecordAndReadHeader(header, m_globalsVersion);
+    if (IsCellRecord(header.recordNumber))
+        m_firstRowPosition = int32_t(m_stream->Tell()) - int32_t(m_parser->HeaderSize());
+}

@@ -106,7 +106,46 @@ std::string Address(uint16_t row, uint16_t column) {
 
 // Every cell of the values table is found with its value: numbers exactly,
 // texts through the shared strings, cached formula results, errors.
-void CheckAgainstValues(const char* workbook, const char* values, const std::u16string& password) {
+// The sheet's cells read with the block reader, each block at most 32 rows.
+std::unique_ptr<XlRowBlock> ReadSheetInBlocks(XlBinaryReader& reader) {
+    auto all = std::make_unique<XlRowBlock>();
+    while (reader.HasRowBlock()) {
+        XlRowBlock block;
+        reader.ReadRowBlock(&block);
+        if (!block.RowCount()) break;
+        EXPECT_LT(block.LastRow() - block.FirstRow(), 32);
+        // Move the rows over, cells and all.
+        for (uint32_t r = 0; r < block.RowCount(); ++r) {
+            XlCellRow* from = block.Row(r);
+            auto row = std::make_unique<XlCellRow>();
+            row->CreateProperties();
+            *row->Properties() = *from->Properties();
+            row->Properties()->columnAfterLast = 0;
+            for (uint32_t c = 0; c < from->CellCount(); ++c) {
+                const XlCell* cell = from->Cell(c);
+                auto copy = std::make_unique<XlCell>();
+                copy->row = cell->row;
+                copy->column = cell->column;
+                copy->xf = cell->xf;
+                switch (cell->Kind()) {
+                    case XlCellKind::Number: copy->SetNumber(cell->Number()); break;
+                    case XlCellKind::Boolean: copy->SetBoolean(cell->Boolean()); break;
+                    case XlCellKind::Error: copy->SetError(cell->ErrorCode()); break;
+                    case XlCellKind::String: copy->SetString(new XlString(*cell->String())); break;
+                    case XlCellKind::Blank: copy->SetBlank(); break;
+                    default: break;
+                }
+                if (cell->FormulaInfo()) copy->SetFormulaInfo(new XlFormulaInfo());
+                row->AddCell(copy.release());
+            }
+            all->AddRow(row.release());
+        }
+    }
+    return all;
+}
+
+void CheckAgainstValues(const char* workbook, const char* values, const std::u16string& password,
+                        bool inBlocks = false) {
     SCOPED_TRACE(workbook);
     InstallDefaultFileOps();
     XlBinaryReader reader;
@@ -126,7 +165,7 @@ void CheckAgainstValues(const char* workbook, const char* values, const std::u16
     std::vector<std::unique_ptr<XlRowBlock>> blocks;
     for (uint32_t i = 0; i < reader.SheetCount(); ++i) {
         reader.SelectSubstream(int32_t(i));
-        blocks.push_back(ReadSheet(reader));
+        blocks.push_back(inBlocks ? ReadSheetInBlocks(reader) : ReadSheet(reader));
         const XlRowBlock& b = *blocks.back();
         for (uint32_t r = 0; r < b.RowCount(); ++r)
             for (uint32_t c = 0; c < b.Row(r)->CellCount(); ++c) {
@@ -185,6 +224,59 @@ TEST(XlCellReading, NumberFormatWorkbooksMatchTheirValues) {
     CheckAgainstValues("fixtures/sheet/sheet_numfmt.gnumeric.xls", "fixtures/sheet/sheet_numfmt.values.csv", u"");
     CheckAgainstValues("fixtures/encrypted/enc_xor_sheet_numfmt.xls", "fixtures/sheet/sheet_numfmt.values.csv",
                        u"secret");
+}
+
+TEST(XlCellReading, RowBlocksMatchTheValues) {
+    CheckAgainstValues("fixtures/sheet/sheet_numfmt.xls", "fixtures/sheet/sheet_numfmt.values.csv", u"", true);
+    CheckAgainstValues("fixtures/sheet/sheet_numfmt.gnumeric.xls", "fixtures/sheet/sheet_numfmt.values.csv", u"", true);
+    CheckAgainstValues("fixtures/encrypted/enc_xor_sheet_formulas.xls", "fixtures/sheet/sheet_formulas.values.csv",
+                       u"Lumora1", true);
+}
+
+// The block reader, the row reader and the cell reader see the same cells.
+TEST(XlCellReading, BlocksRowsAndSingleCellsAgree) {
+    InstallDefaultFileOps();
+    for (const char* file : {"fixtures/sheet/sheet_large.xls", "fixtures/sheet/sheet_formatting.xls"}) {
+        SCOPED_TRACE(file);
+        XlBinaryReader reader;
+        ASSERT_EQ(reader.Open(file, u""), 0);
+        for (uint32_t i = 0; i < reader.SheetCount(); ++i) {
+            SCOPED_TRACE(i);
+            reader.SelectSubstream(int32_t(i));
+            size_t inBlocks = 0, blocks = 0;
+            while (reader.HasRowBlock()) {
+                XlRowBlock block;
+                reader.ReadRowBlock(&block);
+                if (!block.RowCount()) break;
+                ++blocks;
+                for (uint32_t r = 0; r < block.RowCount(); ++r) inBlocks += block.Row(r)->CellCount();
+            }
+            reader.SelectSubstream(int32_t((i + 1) % reader.SheetCount()));
+            reader.SelectSubstream(int32_t(i));
+            size_t inRows = 0;
+            for (;;) {
+                XlCellRow row;
+                reader.ReadNextCellRow(&row);
+                if (!row.Properties() || !row.Properties()->defined) break;
+                inRows += row.CellCount();
+            }
+            reader.SelectSubstream(int32_t((i + 1) % reader.SheetCount()));
+            reader.SelectSubstream(int32_t(i));
+            size_t single = 0;
+            for (;;) {
+                XlCell cell;
+                reader.ReadNextCell(&cell);
+                if (cell.Kind() == XlCellKind::None) break;
+                ++single;
+            }
+            EXPECT_EQ(inBlocks, inRows);
+            EXPECT_EQ(inBlocks, single);
+            if (std::string(file).find("large") != std::string::npos && i == 0) {
+                EXPECT_GT(inBlocks, 100000u - 100);
+                EXPECT_GE(blocks, 10000u / 32);
+            }
+        }
+    }
 }
 
 TEST(XlCellReading, FormulaWorkbooksMatchTheirValues) {
