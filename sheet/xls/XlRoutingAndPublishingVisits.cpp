@@ -193,14 +193,19 @@ void XlParserVisitor::Visit(XlDocRoute& object) {
     object.trackStatus = flags & 0x04;
     object.customType = flags & 0x08;
     object.flag7 = flags & 0x80;
-    uint16_t* counts[6] = {&object.subjectLength,    &object.messageLength,   &object.routeIdLength,
-                           &object.customTypeLength, &object.bookTitleLength, &object.originatorLength};
-    for (uint16_t* c : counts) *c = m_stream->ReadUInt16();
+    object.subjectLength = m_stream->ReadUInt16();
+    object.messageLength = m_stream->ReadUInt16();
+    object.routeIdLength = m_stream->ReadUInt16();
+    object.customTypeLength = m_stream->ReadUInt16();
+    object.bookTitleLength = m_stream->ReadUInt16();
+    object.originatorLength = m_stream->ReadUInt16();
     const int32_t extra = m_stream->ReadInt32();
-    void (XlDocRoute::*setters[6])(XlString*) = {&XlDocRoute::SetSubject,    &XlDocRoute::SetMessage,
-                                                 &XlDocRoute::SetRouteId,    &XlDocRoute::SetCustomType,
-                                                 &XlDocRoute::SetBookTitle,  &XlDocRoute::SetOriginator};
-    for (int i = 0; i < 6; ++i) (object.*setters[i])(ReadCounted(*this, *counts[i]));
+    object.SetSubject(ReadCounted(*this, object.subjectLength));
+    object.SetMessage(ReadCounted(*this, object.messageLength));
+    object.SetRouteId(ReadCounted(*this, object.routeIdLength));
+    object.SetCustomType(ReadCounted(*this, object.customTypeLength));
+    object.SetBookTitle(ReadCounted(*this, object.bookTitleLength));
+    object.SetOriginator(ReadCounted(*this, object.originatorLength));
     uint32_t size = extra > 0 ? uint32_t(extra) : 0;
     uint8_t* block = ReadBlock(*this, size);
     object.SetExtraData(block, size);

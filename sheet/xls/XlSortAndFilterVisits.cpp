@@ -62,14 +62,13 @@ void XlParserVisitor::Visit(XlSort& object) {
     object.key1Length = m_stream->ReadUInt8();
     object.key2Length = m_stream->ReadUInt8();
     object.key3Length = m_stream->ReadUInt8();
-    const uint8_t lengths[3] = {object.key1Length, object.key2Length, object.key3Length};
-    void (XlSort::*setters[3])(XlString*) = {&XlSort::SetKey1, &XlSort::SetKey2, &XlSort::SetKey3};
-    for (int i = 0; i < 3; ++i) {
-        (object.*setters[i])(nullptr);
-        if (lengths[i] == 0 || Left() == 0) continue;
-        (object.*setters[i])(object.Version() == XlVersion::Biff8 ? ReadUnicodeStringNoCch(lengths[i])
-                                                                  : ReadCodePageText(lengths[i]));
-    }
+    auto readKey = [&](uint8_t length) -> XlString* {
+        if (length == 0 || Left() == 0) return nullptr;
+        return object.Version() == XlVersion::Biff8 ? ReadUnicodeStringNoCch(length) : ReadCodePageText(length);
+    };
+    object.SetKey1(readKey(object.key1Length));
+    object.SetKey2(readKey(object.key2Length));
+    object.SetKey3(readKey(object.key3Length));
     EndRecord(object);
 }
 
