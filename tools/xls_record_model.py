@@ -24,6 +24,7 @@ TABLES = OUT_DIR + "/XlFormattingTables.inc"
 NUMBERS = "data/xls/record-numbers.txt"
 NAMES = "data/xls/builtin-names.txt"
 OBJECTS = "data/xls/object-types.txt"
+SLOT_NAMER = "tests/RXF_Excel/src/XlObjectModel/XlSlotNamingVisitor.h"
 OBJECT_FACTORY = OUT_DIR + "/XlObjectFactory.cpp"
 NAME_TABLE = OUT_DIR + "/XlBuiltinNames.inc"
 FACTORY = OUT_DIR + "/XlRecordFactory.cpp"
@@ -394,6 +395,17 @@ def generate_object_factory(objects):
     return "\n".join(out)
 
 
+def generate_slot_namer(slots):
+    out = banner("Test support: a visitor that notes the name of the class whose operation ran.", [SLOTS])
+    out += ["#pragma once", "", "#include <string>", "", "#include \"RXF_Excel/src/XlObjectModel/XlDataModelVisitor.h\"", "",
+            "class XlSlotNamingVisitor : public XlEmptyDataModelVisitor {", "public:", "    std::string visited;", ""]
+    for name, kind in slots:
+        if kind != "none":
+            out.append("    void Visit(%s&) override { visited = \"%s\"; }" % (name, name))
+    out += ["};", ""]
+    return "\n".join(out)
+
+
 def outputs():
     slots = read_slots()
     records = read_records(slots)
@@ -401,7 +413,8 @@ def outputs():
             FACTORY: generate_factory(read_numbers(slots), records),
             TABLES: generate_tables(read_formats(), read_palette()),
             NAME_TABLE: generate_names(read_names()),
-            OBJECT_FACTORY: generate_object_factory(read_objects())}
+            OBJECT_FACTORY: generate_object_factory(read_objects()),
+            SLOT_NAMER: generate_slot_namer(slots)}
 
 
 def main():

@@ -14,6 +14,7 @@
 #include <typeinfo>
 
 #include "RXF_Excel/src/XlObjectModel/XlRecordFactory.h"
+#include "XlSlotNamingVisitor.h"
 
 namespace {
 std::string ClassOf(const XlRecord& r) {
@@ -87,12 +88,16 @@ TEST(XlRecordFactory, EveryListedNumberGivesItsClassWithTheHeaderAsRead) {
         }
         ++held;
         EXPECT_EQ(ClassOf(*r), e.cls);
+        // Accept reaches the visitor operation of the record's own class.
+        XlSlotNamingVisitor v;
+        r->Accept(v);
+        if (e.cls != "XlPane") EXPECT_EQ(v.visited, e.cls);
         EXPECT_EQ(r->RecordNumber(), e.number);
         EXPECT_EQ(r->Length(), 1234);
         EXPECT_EQ(r->Version(), 8);
     }
     EXPECT_EQ(workbookClasses.size(), 180u);
-    EXPECT_GT(held, 60u);
+    EXPECT_EQ(held, table.size());  // every class is held
 }
 
 TEST(XlRecordFactory, OldNumbersShareTheClassAndUnknownNumbersAreGeneric) {
