@@ -165,4 +165,19 @@ void BM_InsertRowAbove100000Cells(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertRowAbove100000Cells)->Unit(benchmark::kMillisecond);
 
+// Deleting the first column empties the last one cell by cell, top to bottom.
+void BM_DeleteFirstColumnOf100000Cells(benchmark::State& state) {
+    Document doc;
+    FillOperation fill(100000, 0);
+    doc.dom->ExecuteOperation(fill, nullptr);
+    ISpreadSheet* sheet = doc.dom->GetWorkbook()->GetSheet(0);
+    for (auto _ : state) {
+        TL_Operation_DeleteColumn remove(0, 1, sheet, &doc.engine);
+        doc.dom->ExecuteOperation(remove, nullptr);
+        doc.dom->Undo();
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_DeleteFirstColumnOf100000Cells)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -184,8 +184,6 @@ public:
     void Clear();
 
 private:
-    bool RowHoldsRecord(int32_t row);
-    bool ColumnHoldsRecord(int32_t col);
 
     CWorkbook* m_pWorkbook;
     int32_t m_nSheetKind;
@@ -202,6 +200,8 @@ private:
     RowOrColumnRangeInfoList m_rowRuns;
     int32_t m_nLastUsedRow = 0;
     int32_t m_nLastUsedColumn = 0;
+    // Records per column, so a removal finds the new last used column at once.
+    uint32_t m_columnCounts[kSheetColumns] = {};
     int32_t m_nAux1 = 0;
     int32_t m_nAux2 = 0;
     TCellRef m_auxCell{-1, -1};

@@ -1,5 +1,7 @@
 // The worksheet: sparse cell records keyed row-major, an extent kept up to date
 // on every store and removal, and the view state the filters and views keep.
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,7 @@ void CSpreadSheet::Clear() {
         p = nullptr;
     }
     m_cells.Clear();
+    std::fill(std::begin(m_columnCounts), std::end(m_columnCounts), 0u);
 }
 
 void CSpreadSheet::Reset(int rowLimit, int columnLimit) {
@@ -53,42 +56,26 @@ void CSpreadSheet::SetCell(const TCellData& cell) {
         RemoveCell(cell);
         return;
     }
-    m_cells[static_cast<int32_t>(cell.m_key)] = cell;
+    TCellData& slot = m_cells[static_cast<int32_t>(cell.m_key)];
+    if (slot.IsEmpty()) ++m_columnCounts[CellKeyColumn(cell.m_key)];  // a new record
+    slot = cell;
     int32_t row = CellKeyRow(cell.m_key);
     int32_t col = CellKeyColumn(cell.m_key);
     if (row > m_nLastUsedRow) m_nLastUsedRow = row;
     if (col > m_nLastUsedColumn) m_nLastUsedColumn = col;
 }
 
-bool CSpreadSheet::RowHoldsRecord(int32_t row) {
-    if (m_cells.GetCount() < 256) {
-        for (auto it = m_cells.Begin(); it != m_cells.End(); ++it)
-            if (CellKeyRow(static_cast<uint32_t>(it->first)) == row) return true;
-        return false;
-    }
-    for (int c = 0; c < 256; ++c)
-        if (!IsCellEmpty(row, c)) return true;
-    return false;
-}
-
-bool CSpreadSheet::ColumnHoldsRecord(int32_t col) {
-    for (auto it = m_cells.Begin(); it != m_cells.End(); ++it)
-        if (CellKeyColumn(static_cast<uint32_t>(it->first)) == col) return true;
-    return false;
-}
-
 void CSpreadSheet::RemoveCell(const TCellData& key) {
     if (!m_cells.Erase(static_cast<int32_t>(key.m_key))) return;
     int32_t row = CellKeyRow(key.m_key);
     int32_t col = CellKeyColumn(key.m_key);
-    if (row == m_nLastUsedRow && !RowHoldsRecord(row)) {
-        int32_t r = row - 1;
-        while (r >= 0 && !RowHoldsRecord(r)) --r;
-        m_nLastUsedRow = r >= 0 ? r : 0;
-    }
-    if (col == m_nLastUsedColumn && !ColumnHoldsRecord(col)) {
+    --m_columnCounts[col];
+    // Keys are row-major: the last key holds the last used row.
+    if (row == m_nLastUsedRow)
+        m_nLastUsedRow = m_cells.GetCount() ? CellKeyRow(static_cast<uint32_t>((--m_cells.End())->first)) : 0;
+    if (col == m_nLastUsedColumn && m_columnCounts[col] == 0) {
         int32_t c = col - 1;
-        while (c >= 0 && !ColumnHoldsRecord(c)) --c;
+        while (c >= 0 && m_columnCounts[c] == 0) --c;
         m_nLastUsedColumn = c >= 0 ? c : 0;
     }
 }
