@@ -14,7 +14,9 @@
 #include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
 #include "RXF_Excel/src/XlObjectModel/XlLinks.h"
 #include "RXF_Excel/src/XlObjectModel/XlNames.h"
+#include "RXF_Excel/src/XlObjectModel/XlColumns.h"
 #include "RXF_Excel/src/XlObjectModel/XlRows.h"
+#include "RXF_Excel/src/XlObjectModel/XlSheetViews.h"
 #include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
 #include "RXF_Excel/src/XlObjectModel/XlSortFilter.h"
 #include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
@@ -186,6 +188,18 @@ public:
     void ReadNextRowProperties(XlRowProperties* properties);
     void ReadNextCell(XlCell* cell);
 
+    // Record groups of the selected sheet (sheet 0 when none is, except for the
+    // windows and merged areas, which need a selected sheet).
+    void ReadSheetPresentations(XlSheetPresentationTable* table);
+    void ReadColumnTable(XlColumnTable* table);
+    void ReadMergeTable(XlMergeTable* table);
+    void GetWorksheetProperties(XlWorksheetProperties* out);
+    void GetWorksheetProtection(XlWorksheetProtection* out);
+    void GetCalculationProperties(XlCalculationProperties* out);
+    void GetCellTableInfo(XlCellTableInfo* out);
+    void GetPageProperties(XlPageProperties* out);
+    void GetSortInfo(XlSortInfo* out);
+
     // XOR obfuscation of a password narrowed to bytes (at most 15 count: a longer
     // password gives 0 for both values).
     static uint16_t CreateXorVerifier(const std::u16string& password);
@@ -213,8 +227,23 @@ private:
         return record;
     }
     void ResetWorkbookState();
+    // The records of one group from its position on, each read and handed to add;
+    // the stream is left at the first record of another number.
     template <class R, class Add>
-    void ReadPlainGroup(int32_t position, uint16_t number, uint16_t olderNumber, Add add);
+    void ReadPlainGroup(int32_t position, uint16_t number, uint16_t olderNumber, Add add) {
+        if (position == -1) return;
+        m_stream->Seek(position, 0);
+        XlHeader header;
+        m_parser->ReadHeader(header, m_globalsVersion);
+        while (header.recordNumber == number || (olderNumber && header.recordNumber == olderNumber)) {
+            auto record = std::make_unique<R>(header);
+            record->Accept(*m_parser);
+            add(record.release());
+            // The next header is found from the record's end, whatever its visit read.
+            m_parser->SkipRecordAndReadHeader(header, m_globalsVersion);
+        }
+        m_stream->Seek(-int32_t(m_parser->HeaderSize()), 1);
+    }
     void ScanSubstream();
     // The row index of the cell-table record whose header was just read, the
     // stream left where it was.

@@ -12,22 +12,6 @@
 #include "sheet/xls/XlBinaryReader.h"
 #include "sheet/xls/XlWorkbookStream.h"
 
-template <class R, class Add>
-void XlBinaryReader::ReadPlainGroup(int32_t position, uint16_t number, uint16_t olderNumber, Add add) {
-    if (position == -1) return;
-    m_stream->Seek(position, 0);
-    XlHeader header;
-    m_parser->ReadHeader(header, m_globalsVersion);
-    while (header.recordNumber == number || (olderNumber && header.recordNumber == olderNumber)) {
-        auto record = std::make_unique<R>(header);
-        record->Accept(*m_parser);
-        add(record.release());
-        // The next header is found from the record's end, whatever its visit read.
-        m_parser->SkipRecordAndReadHeader(header, m_globalsVersion);
-    }
-    m_stream->Seek(-int32_t(m_parser->HeaderSize()), 1);
-}
-
 void XlBinaryReader::ReadFontTable(XlFontTable* table) {
     if (!table) throw CsException(CsError::MissingObject);
     table->Clear();

@@ -1,0 +1,120 @@
+// Reading the record groups of the selected sheet into the record model's
+// collections: sheet windows with their panes, selections and zoom, column
+// information and merged areas, and copies of the sheet's settings.
+#include <memory>
+
+#include "RXF_Excel/src/XlObjectModel/XlColumns.h"
+#include "RXF_Excel/src/XlObjectModel/XlSheetViews.h"
+#include "base/cfb/SsrwOO.h"
+#include "base/core/CsException.h"
+#include "sheet/xls/XlBinaryReader.h"
+#include "sheet/xls/XlWorkbookStream.h"
+
+namespace {
+constexpr uint16_t kWindow2 = 0x023E;
+constexpr uint16_t kOldWindow2 = 0x003E;
+constexpr uint16_t kSelection = 0x001D;
+constexpr uint16_t kPane = 0x0041;
+constexpr uint16_t kScl = 0x00A0;
+constexpr uint16_t kEof = 0x000A;
+constexpr uint16_t kUserSViewBegin = 0x01AA;
+constexpr uint16_t kColInfo = 0x007D;
+constexpr uint16_t kMergeCells = 0x00E5;
+
+bool IsWindow2(uint16_t n) { return n == kWindow2 || n == kOldWindow2; }
+}  // namespace
+
+void XlBinaryReader::ReadSheetPresentations(XlSheetPresentationTable* table) {
+    if (!table) throw CsException(CsError::MissingObject);
+    if (m_substreamPositions.windows == -1) {
+        table->Reset();
+        return;
+    }
+    table->Clear();
+    m_stream->Seek(m_substreamPositions.windows, 0);
+    XlHeader header;
+    m_parser->ReadHeader(header, m_substreamVersion);
+    while (IsWindow2(header.recordNumber)) {
+        auto presentation = std::make_unique<XlSheetPresentation>();
+        auto window = std::make_unique<XlWindow2>(header);
+        window->Accept(*m_parser);
+        presentation->SetWindow2(window.release());
+        m_parser->SkipRecordAndReadHeader(header, m_substreamVersion);
+        while (header.recordNumber != kEof && !IsWindow2(header.recordNumber) &&
+               header.recordNumber != kUserSViewBegin) {
+            if (header.recordNumber == kSelection) {
+                auto selection = std::make_unique<XlSelection>(header);
+                selection->Accept(*m_parser);
+                presentation->AddSelection(selection.release());
+            } else if (header.recordNumber == kPane) {
+                auto pane = std::make_unique<XlPane>(header);
+                pane->Accept(*m_parser);
+                presentation->SetPane(pane.release());
+            } else if (header.recordNumber == kScl) {
+                auto zoom = std::make_unique<XlScl>(header);
+                zoom->Accept(*m_parser);
+                presentation->SetScl(zoom.release());
+            }
+            m_parser->SkipRecordAndReadHeader(header, m_substreamVersion);
+        }
+        table->AddPresentation(presentation.release());
+    }
+}
+
+void XlBinaryReader::ReadColumnTable(XlColumnTable* table) {
+    if (!table) throw CsException(CsError::MissingObject);
+    table->Clear();
+    if (m_selected < 0) SelectSubstream(0);
+    ReadPlainGroup<XlColInfo>(m_substreamPositions.columns, kColInfo, 0, [table](XlColInfo* c) { table->Add(c); });
+}
+
+void XlBinaryReader::ReadMergeTable(XlMergeTable* table) {
+    if (!table) throw CsException(CsError::MissingObject);
+    table->ClearRefs();
+    if (m_substreamPositions.mergedCells == -1) return;
+    m_stream->Seek(m_substreamPositions.mergedCells, 0);
+    XlHeader header;
+    m_parser->ReadHeader(header, m_substreamVersion);
+    while (header.recordNumber == kMergeCells) {
+        XlMerge merge(header);
+        merge.Accept(*m_parser);
+        table->TakeFrom(merge);
+        m_parser->SkipRecordAndReadHeader(header, m_substreamVersion);
+    }
+}
+
+void XlBinaryReader::GetWorksheetProperties(XlWorksheetProperties* out) {
+    if (!out) throw CsException(CsError::MissingObject);
+    if (m_selected < 0) SelectSubstream(0);
+    out->Assign(m_sheetProperties);
+}
+
+void XlBinaryReader::GetWorksheetProtection(XlWorksheetProtection* out) {
+    if (!out) throw CsException(CsError::MissingObject);
+    if (m_selected < 0) SelectSubstream(0);
+    out->Assign(m_sheetProtection);
+}
+
+void XlBinaryReader::GetCalculationProperties(XlCalculationProperties* out) {
+    if (!out) throw CsException(CsError::MissingObject);
+    if (m_selected < 0) SelectSubstream(0);
+    *out = m_calculation;
+}
+
+void XlBinaryReader::GetCellTableInfo(XlCellTableInfo* out) {
+    if (!out) throw CsException(CsError::MissingObject);
+    if (m_selected < 0) SelectSubstream(0);
+    *out = m_substream.cellTableInfo;
+}
+
+void XlBinaryReader::GetPageProperties(XlPageProperties* out) {
+    if (!out) throw CsException(CsError::MissingObject);
+    if (m_selected < 0) SelectSubstream(0);
+    out->Assign(m_substream.pageProperties);
+}
+
+void XlBinaryReader::GetSortInfo(XlSortInfo* out) {
+    if (!out) throw CsException(CsError::MissingObject);
+    if (m_selected < 0) SelectSubstream(0);
+    *out = m_sort;
+}
