@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # Generates sheet/functions/BuiltInFunctionTable.inc, the worksheet functions'
 # names, registrations, argument specs, name mapping and formula-text descriptions,
-# from data/sheet/functions.txt. With --check it regenerates in memory and fails,
-# showing the difference, when the committed file is not its output.
+# and sheet/formula/FormulaFunctionTable.inc, every BIFF8 function a formula can
+# call, from data/sheet/functions.txt. With --check it regenerates in memory and
+# fails, showing the difference, when a committed file is not its output.
 import argparse
 import difflib
 import hashlib
@@ -12,6 +13,7 @@ import sys
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 INPUT = "data/sheet/functions.txt"
 OUTPUT = "sheet/functions/BuiltInFunctionTable.inc"
+FORMULA_OUTPUT = "sheet/formula/FormulaFunctionTable.inc"
 COMMAND = "python3 tools/gen_function_table.py"
 NAME_COUNT = 122
 FUNCTION_COUNT = 120
@@ -28,7 +30,7 @@ def fail(number, message):
 
 
 def read():
-    names, functions, section = {}, [], None
+    names, functions, others, section = {}, [], [], None
     with open(os.path.join(ROOT, INPUT), encoding="ascii") as f:
         for number, line in enumerate(f, 1):
             line = line.rstrip("\n")
@@ -46,11 +48,14 @@ def read():
                     fail(number, "name indexes must run from 0 without gaps")
                 names[index] = fields[1]
             elif section == "[functions]":
-                if len(fields) != 8:
-                    fail(number, "eight columns expected")
+                if len(fields) not in (8, 9):
+                    fail(number, "eight columns expected, a ninth for formula-text classes")
                 biff, name, spec, low, high = int(fields[0]), fields[1], int(fields[2]), int(fields[3]), int(fields[4])
                 classes = [int(c) for c in fields[5].split(",")]
                 step, callback = int(fields[6]), fields[7]
+                text_classes = [int(c) for c in fields[8].split(",")] if len(fields) == 9 else classes
+                if not all(c in (1, 2) for c in text_classes) or not 1 <= len(text_classes) <= 11:
+                    fail(number, "%s: formula-text classes must be 1 or 2, result first" % name)
                 if not callback.startswith("Fn_"):
                     fail(number, "%s: the callback must be a function body named Fn_..." % name)
                 if spec not in SPEC_COUNTS or SPEC_COUNTS[spec] != (low, high):
@@ -60,7 +65,19 @@ def read():
                 if functions and step < functions[-1]["step"]:
                     fail(number, "registration steps must not go backwards")
                 functions.append(dict(biff=biff, name=name, spec=spec, low=low, high=high, classes=classes,
-                                      step=step, callback=callback, line=number))
+                                      step=step, callback=callback, text_classes=text_classes, line=number))
+            elif section == "[other functions]":
+                if len(fields) != 5:
+                    fail(number, "five columns expected")
+                biff, name, low, high = int(fields[0]), fields[1], int(fields[2]), int(fields[3])
+                classes = [int(c) for c in fields[4].split(",")]
+                if not 0 <= low <= high <= 30:
+                    fail(number, "%s: argument counts %d-%d out of order" % (name, low, high))
+                if not all(c in (1, 2, 4) for c in classes) or not 1 <= len(classes) <= 11:
+                    fail(number, "%s: operand classes must be 1, 2 or 4, result first" % name)
+                if others and biff <= others[-1]["biff"]:
+                    fail(number, "other functions must be ordered by BIFF index")
+                others.append(dict(biff=biff, name=name, low=low, high=high, classes=classes, line=number))
             else:
                 fail(number, "line outside a section")
     if len(functions) != FUNCTION_COUNT:
@@ -76,7 +93,15 @@ def read():
         if fn["name"] not in by_name:
             fail(fn["line"], "%s is not in the name table" % fn["name"])
         fn["nameIndex"] = by_name[fn["name"]]
-    return names, functions
+    taken = {fn["name"] for fn in functions}
+    for fn in others:
+        if fn["biff"] in seen:
+            fail(fn["line"], "BIFF index %d is also an implemented function" % fn["biff"])
+        if fn["name"] in taken or not fn["name"] or not all(ch.isupper() or ch.isdigit() or ch == "." for ch in fn["name"]):
+            fail(fn["line"], "%s: names must be unique, upper case" % fn["name"])
+        seen.add(fn["biff"])
+        taken.add(fn["name"])
+    return names, functions, others
 
 
 def class_word(classes):
@@ -91,8 +116,35 @@ def sha256(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
+def class_letters(classes):
+    # Result first, then one per argument; the last repeats, so trailing repeats go.
+    letters = [{1: "V", 2: "R", 4: "A"}[c] for c in classes]
+    while len(letters) > 2 and letters[-1] == letters[-2]:
+        letters.pop()
+    return "".join(letters)
+
+
+def generate_formula_table(functions, others):
+    rows = [(fn["biff"], fn["name"], fn["low"], fn["high"], class_letters(fn["text_classes"]), True) for fn in functions]
+    rows += [(fn["biff"], fn["name"], fn["low"], fn["high"], class_letters(fn["classes"]), False) for fn in others]
+    rows.sort()
+    out = []
+    out.append("// Every BIFF8 function a formula can call, by BIFF index: the implemented ones and")
+    out.append("// those kept as tokens (FormulaFunctionTable.cpp looks them up).")
+    out.append("// Generated: edit the generator or its data, not this file.")
+    out.append("// Command: " + COMMAND)
+    out.append("// Input: %s sha256 %s" % (INPUT, sha256(INPUT)))
+    out.append("")
+    out.append("static constexpr FormulaFunctionInfo kFunctions[%d] = {" % len(rows))
+    for biff, name, low, high, letters, implemented in rows:
+        out.append('    {%d, "%s", %d, %d, "%s"},%s' % (biff, name, low, high, letters,
+                                                   "" if implemented else "  // not implemented"))
+    out.append("};")
+    return "\n".join(out) + "\n"
+
+
 def generate():
-    names, functions = read()
+    names, functions, others = read()
     out = []
     out.append("// The worksheet functions' tables: names, registrations in order, BIFF index to")
     out.append("// name mapping and formula-text descriptions (BuiltInFunctionRegistry.cpp).")
@@ -135,30 +187,32 @@ def generate():
         out.append('    {%d, %d, 0%o, %d, %d},  // "%s"' % (fn["nameIndex"], fn["biff"], class_word(fn["classes"]),
                                                           fn["low"], fn["high"], fn["name"]))
     out.append("};")
-    return "\n".join(out) + "\n"
+    return {OUTPUT: "\n".join(out) + "\n", FORMULA_OUTPUT: generate_formula_table(functions, others)}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--check", action="store_true", help="compare with the committed output")
     args = parser.parse_args()
-    text = generate()
-    target = os.path.join(ROOT, OUTPUT)
-    if args.check:
-        try:
-            with open(target, encoding="ascii") as f:
-                committed = f.read()
-        except FileNotFoundError:
-            committed = ""
-        if committed != text:
-            sys.stdout.writelines(difflib.unified_diff(committed.splitlines(True), text.splitlines(True),
-                                                       OUTPUT, "regenerated"))
-            print("%s is not what %s generates" % (OUTPUT, COMMAND))
-            return 1
-        return 0
-    with open(target, "w", encoding="ascii") as f:
-        f.write(text)
-    return 0
+    outputs = generate()
+    status = 0
+    for path, text in outputs.items():
+        target = os.path.join(ROOT, path)
+        if args.check:
+            try:
+                with open(target, encoding="ascii") as f:
+                    committed = f.read()
+            except FileNotFoundError:
+                committed = ""
+            if committed != text:
+                sys.stdout.writelines(difflib.unified_diff(committed.splitlines(True), text.splitlines(True),
+                                                           path, "regenerated"))
+                print("%s is not what %s generates" % (path, COMMAND))
+                status = 1
+            continue
+        with open(target, "w", encoding="ascii") as f:
+            f.write(text)
+    return status
 
 
 if __name__ == "__main__":

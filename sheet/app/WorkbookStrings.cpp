@@ -3,6 +3,7 @@
 #include "sheet/app/WorkbookStrings.h"
 
 #include "base/core/PlatformString.h"
+#include "sheet/functions/BuiltInFunction.h"
 
 namespace VRN::TL_App {
 namespace {
@@ -12,19 +13,6 @@ const char* const kLiterals[VRN::TL_Engine::kLiteralCount] = {
     "Sheet", "Text", "Bold text", "Number", "Money", "Percentage", "Col header", "Date", "Time", "Date & time",
     "Clipboard", "+", "+", "-", "-", "*", "/", "^", "<", "<=", "=", ">=", ">", "<>", ":", " ", "%", "&", ",", "(",
     ")", "%", ".", ",", ";", "M/d/yyyy", "h:mm:ss a", "Arial", "d/m/yy h:mm AM/PM;@", "yyyy/m/d h:mm AM/PM;@",
-};
-
-const char* const kFunctionNames[VRN::TL_Engine::kFunctionNameCount] = {
-    "ABS", "ACOS", "ACOSH", "ASIN", "ASINH", "ATAN", "ATAN2", "ATANH", "COS", "COSH", "DEGREES", "EXP", "FACT",
-    "INT", "LN", "LOG", "LOG10", "MOD", "PI", "POWER", "PRODUCT", "RADIANS", "ROUND", "ROUNDDOWN", "ROUNDUP", "SIN",
-    "SINH", "SQRT", "SUM", "TAN", "TANH", "TRUNC", "AND", "OR", "IF", "NOT", "TRUE", "FALSE", "NOW", "DATE",
-    "DATEVALUE", "DAY", "MONTH", "YEAR", "HOUR", "MINUTE", "SECOND", "TODAY", "TIME", "TIMEVALUE", "WEEKDAY",
-    "DAYS360", "COUNT", "COUNTA", "COUNTBLANK", "AVERAGE", "AVEDEV", "STDEV", "STDEVA", "STDEVP", "STDEVPA", "VAR",
-    "VARA", "VARP", "VARPA", "SKEW", "KURT", "LARGE", "SMALL", "MAX", "MIN", "RAND", "CHAR", "CODE", "CONCATENATE",
-    "EXACT", "FIND", "LEFT", "LEN", "LOWER", "MID", "PROPER", "REPLACE", "REPT", "RIGHT", "T", "TRIM", "UPPER",
-    "VALUE", "DDB", "EFFECT", "FV", "IPMT", "IRR", "NOMINAL", "NPER", "NPV", "PMT", "PPMT", "PV", "RATE", "SLN",
-    "SYD", "ISBLANK", "ISERR", "ISERROR", "ERROR.TYPE", "ISNA", "ISNONTEXT", "ISNUMBER", "ISREF", "ISTEXT",
-    "ISLOGICAL", "N", "TYPE", "ADDRESS", "CHOOSE", "COLUMNS", "HLOOKUP", "INDEX", "ROWS", "VLOOKUP",
 };
 
 const char* const kNumberFormats[VRN::TL_Engine::kBuiltInNumberFormatCount] = {
@@ -79,7 +67,10 @@ CsString* FromTable(const char* const (&table)[N], unsigned index) {
 }  // namespace
 
 CsString* WorkbookStrings::GetLiteral(unsigned index) { return FromTable(kLiterals, index); }
-CsString* WorkbookStrings::GetFunctionName(unsigned index) { return FromTable(kFunctionNames, index); }
+CsString* WorkbookStrings::GetFunctionName(unsigned index) {
+    const char* name = VRN::TL_Engine::BuiltInFunctionNameAt(index);
+    return new CsString(name ? name : "");
+}
 CsString* WorkbookStrings::GetNumberFormat(unsigned index) { return FromTable(kNumberFormats, index); }
 
 CsString* WorkbookStrings::GetCurrencySymbol(unsigned index) {
