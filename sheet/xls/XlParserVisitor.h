@@ -221,15 +221,6 @@ public:
     void Visit(XlPub& object) override;
     void Visit(XlSub& object) override;
 
-    // Scenarios, coordinate lists and custom views.
-    void Visit(XlScenMan& object) override;
-    void Visit(XlScenario& object) override;
-    void Visit(XlVertex& object) override;
-    void Visit(XlCoordList& object) override;
-    void Visit(XlUsersViewBegin& object) override;
-    void Visit(XlUserBView& object) override;
-    void Visit(XlUsersViewEnd& object) override;
-
     void Skip(uint32_t n);
     void ReadBytes(uint8_t* into, uint32_t n);
 

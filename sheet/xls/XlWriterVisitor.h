@@ -200,15 +200,6 @@ public:
     void Visit(XlPub& object) override;
     void Visit(XlSub& object) override;
 
-    // Scenarios, coordinate lists and custom views.
-    void Visit(XlScenMan& object) override;
-    void Visit(XlScenario& object) override;
-    void Visit(XlVertex& object) override;
-    void Visit(XlCoordList& object) override;
-    void Visit(XlUsersViewBegin& object) override;
-    void Visit(XlUserBView& object) override;
-    void Visit(XlUsersViewEnd& object) override;
-
 private:
     template <class R>
     void WriteHeaderFooter(R& record);
