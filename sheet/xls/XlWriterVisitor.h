@@ -200,6 +200,51 @@ public:
     void Visit(XlPub& object) override;
     void Visit(XlSub& object) override;
 
+    // Pivot table views and their line items.
+    void Visit(XlSxView& object) override;
+    void Visit(XlSxVd& object) override;
+    void Visit(XlSxVi& object) override;
+    void Visit(XlSxDI& object) override;
+    void Visit(XlSxIVd& object) override;
+    void Visit(XlSxTbPg& object) override;
+    void Visit(XlSxLi& object) override;
+    void Visit(XlSXLineItem& object) override;
+    void Visit(XlSxTbl& object) override;
+    void Visit(XlSxTbRgiItm& object) override;
+    void Visit(XlSxVs& object) override;
+    void Visit(XlSxName& object) override;
+    void Visit(XlSxSelect& object) override;
+    void Visit(XlSxPair& object) override;
+    void Visit(XlSxFormat& object) override;
+    void Visit(XlSxFormula& object) override;
+    void Visit(XlSxRule& object) override;
+    void Visit(XlSxFilt& object) override;
+    void Visit(XlSxVdEx& object) override;
+    void Visit(XlSxEx& object) override;
+
+    // Data consolidation, external queries and pivot cache descriptions.
+    void Visit(XlDCon& object) override;
+    void Visit(XlDConRef& object) override;
+    void Visit(XlDConName& object) override;
+    void Visit(XlDConBin& object) override;
+    void Visit(XlSxString& object) override;
+    void Visit(XlParamQry& object) override;
+    void Visit(XlSxExt& object) override;
+    void Visit(XlQsi& object) override;
+    void Visit(XlSxDB& object) override;
+    void Visit(XlSxDBEx& object) override;
+    void Visit(XlSxFDBType& object) override;
+    void Visit(XlSxIDStm& object) override;
+
+    // Scenarios, coordinate lists and custom views.
+    void Visit(XlScenMan& object) override;
+    void Visit(XlScenario& object) override;
+    void Visit(XlVertex& object) override;
+    void Visit(XlCoordList& object) override;
+    void Visit(XlUsersViewBegin& object) override;
+    void Visit(XlUserBView& object) override;
+    void Visit(XlUsersViewEnd& object) override;
+
 private:
     template <class R>
     void WriteHeaderFooter(R& record);
