@@ -265,6 +265,33 @@ public:
     void Visit(XlUserBView& object) override;
     void Visit(XlUsersViewEnd& object) override;
 
+    // The revision log of a shared workbook; the writer writes none of it.
+    void Visit(XlRevisionLogEntry& object) override;
+    void Visit(XlRevisionInfo& object) override;
+    void Visit(XlRevisionFileLock& object) override;
+    void Visit(XlRevisionExclusive& object) override;
+    void Visit(XlRevisionHeader& object) override;
+    void Visit(XlRevisionTabId& object) override;
+    void Visit(XlRevisionInsertDelete& object) override;
+    void Visit(XlRevisionChangeCell& object) override;
+    void Visit(XlRevisionFormat& object) override;
+    void Visit(XlRevisionMoveBegin& object) override;
+    void Visit(XlRevisionMove& object) override;
+    void Visit(XlRevisionMoveEnd& object) override;
+    void Visit(XlRevisionVersionNumber& object) override;
+    void Visit(XlRevisionSort& object) override;
+    void Visit(XlRevisionCopy& object) override;
+    void Visit(XlRevisionAutoFmt& object) override;
+    void Visit(XlRevisionInsertShape& object) override;
+    void Visit(XlRevisionDeleteShape& object) override;
+    void Visit(XlRevisionInsertDeleteBegin& object) override;
+    void Visit(XlRevisionInsertDeleteEnd& object) override;
+    void Visit(XlRevisionConflict& object) override;
+    void Visit(XlRevisionRenameSheet& object) override;
+    void Visit(XlRevisionDefineName& object) override;
+    void Visit(XlRevisionUserView& object) override;
+    void Visit(XlRevisionNote& object) override;
+
     void Skip(uint32_t n);
     void ReadBytes(uint8_t* into, uint32_t n);
 
