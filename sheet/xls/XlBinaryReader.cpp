@@ -534,6 +534,16 @@ void XlBinaryReader::ReadSubstreamRecord(XlHeader& header) {
         case 0x0012: m_sheetProtection.sheetProtected = ReadNow<XlProtect>(header)->GetProtected(); break;
         case 0x0063: m_sheetProtection.objectsProtected = ReadNow<XlObjProtect>(header)->GetObjectsProtected(); break;
         case 0x0013: m_sheetProtection.passwordHash = ReadNow<XlPassword>(header)->GetVerifier(); break;
+        case 0x0867: {
+            auto r = ReadNow<XlSheetProtection>(header);
+            const uint8_t allowed[XlAllow::kFlags] = {
+                r->GetEditObjects(),   r->GetEditScenarios(), r->GetFormatCells(),     r->GetFormatColumns(),
+                r->GetFormatRows(),    r->GetInsertColumns(), r->GetInsertRows(),      r->GetInsertHyperlinks(),
+                r->GetDeleteColumns(), r->GetDeleteRows(),    r->GetSelectLocked(),    r->GetSort(),
+                r->GetAutoFilter(),    r->GetPivotTables(),   r->GetSelectUnlocked()};
+            for (int i = 0; i < XlAllow::kFlags; ++i) m_sheetProtection.allow[i] = allowed[i];
+            break;
+        }
         case 0x0014: {
             auto r = ReadNow<XlHdr>(header);
             if (r->Text()) page.SetHeader(r->Text()->Text());

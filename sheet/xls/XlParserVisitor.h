@@ -157,6 +157,7 @@ public:
     void Visit(XlFileSharing& object) override;
     void Visit(XlFileSharing2& object) override;
     void Visit(XlWriteAccess& object) override;
+    void Visit(XlSheetProtection& object) override;
 
     // Calculation and workbook options.
     void Visit(XlPrecision& object) override;

@@ -322,3 +322,53 @@ void XlWriterVisitor::Visit(XlCodeName& o) {
     if (o.Name()) WriteXLUnicodeString(*o.Name(), limit, CountWidth::Bits16);
     EndRecord();
 }
+
+// --- enhanced sheet protection ----------------------------------------------------------
+
+namespace {
+constexpr uint16_t kFeatHdr = 0x0867;
+constexpr uint16_t kIsfProtection = 2;
+}  // namespace
+
+void XlParserVisitor::Visit(XlSheetProtection& o) {
+    BeginRecord();
+    Skip(19);  // future-record header, isf, reserved byte and cbHdrData, taken as fixed
+    const uint16_t f = m_stream->ReadUInt16();
+    o.SetEditObjects(f & 1);
+    o.SetEditScenarios((f >> 1) & 1);
+    o.SetFormatCells((f >> 2) & 1);
+    o.SetFormatColumns((f >> 3) & 1);
+    o.SetFormatRows((f >> 4) & 1);
+    o.SetInsertColumns((f >> 5) & 1);
+    o.SetInsertRows((f >> 6) & 1);
+    o.SetInsertHyperlinks((f >> 7) & 1);
+    o.SetDeleteColumns((f >> 8) & 1);
+    o.SetDeleteRows((f >> 9) & 1);
+    o.SetSelectLocked((f >> 10) & 1);
+    o.SetSort((f >> 11) & 1);
+    o.SetAutoFilter((f >> 12) & 1);
+    o.SetPivotTables((f >> 13) & 1);
+    o.SetSelectUnlocked((f >> 14) & 1);
+    EndRecord(o);
+}
+
+void XlWriterVisitor::Visit(XlSheetProtection& o) {
+    BeginRecord(o.RecordNumber(), 23);
+    m_stream->WriteUInt16(kFeatHdr);
+    m_stream->WriteUInt16(0);
+    m_stream->WriteUInt32(0);
+    m_stream->WriteUInt32(0);
+    m_stream->WriteUInt16(kIsfProtection);
+    m_stream->WriteUInt8(1);
+    m_stream->WriteUInt32(0xFFFFFFFF);
+    const uint8_t bits[15] = {o.GetEditObjects(),   o.GetEditScenarios(), o.GetFormatCells(),  o.GetFormatColumns(),
+                              o.GetFormatRows(),    o.GetInsertColumns(), o.GetInsertRows(),   o.GetInsertHyperlinks(),
+                              o.GetDeleteColumns(), o.GetDeleteRows(),    o.GetSelectLocked(), o.GetSort(),
+                              o.GetAutoFilter(),    o.GetPivotTables(),   o.GetSelectUnlocked()};
+    uint16_t flags = 0;
+    for (int i = 0; i < 15; ++i)
+        if (bits[i]) flags |= uint16_t(1u << i);
+    m_stream->WriteUInt16(flags);
+    m_stream->WriteUInt16(0);
+    EndRecord();
+}

@@ -203,3 +203,22 @@ TEST(XlSheetOptionRecords, WrittenWithTheirKeptBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The enhanced protection header is written in its fixed layout whatever its isf,
+// with the fifteen flags it keeps.
+TEST(XlProtectionRecords, FeatHdrFlags) {
+    InstallDefaultFileOps();
+    Bytes in = Bytes().u16(0x0867).u16(0).u32(0).u32(0).u16(3).u8(0).u32(0).u16(0xC403).u16(0x1234);
+    std::unique_ptr<XlSheetProtection> p;
+    std::vector<uint8_t> out = RoundTrip<XlSheetProtection>(0x0867, in, &p);
+    EXPECT_EQ(p->GetEditObjects(), 1);
+    EXPECT_EQ(p->GetEditScenarios(), 1);
+    EXPECT_EQ(p->GetSelectLocked(), 1);
+    EXPECT_EQ(p->GetSelectUnlocked(), 1);
+    EXPECT_EQ(p->GetSort(), 0);
+    EXPECT_EQ(out, Bytes().u16(0x0867).u16(0).u32(0).u32(0).u16(2).u8(1).u32(0xFFFFFFFF).u16(0x4403).u16(0).b);
+}
+
+}  // namespace
