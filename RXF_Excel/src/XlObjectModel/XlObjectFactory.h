@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "RXF_Excel/src/XlObjectModel/XlRecord.h"
 #include "base/oc/OcBinaryData.h"
@@ -46,13 +47,21 @@ public:
     uint16_t value3 = 0;
 };
 
+class XlEshObjectFactory;
+
 class XlObjectFactory : public ChAutoPointable {
 public:
-    XlObjectFactory() = default;
+    XlObjectFactory();
+    ~XlObjectFactory() override;
     XlObjectFactory(const XlObjectFactory&) = delete;
     XlObjectFactory& operator=(const XlObjectFactory&) = delete;
 
     // A new object of the type's class (the caller owns it). An unknown type (51,
     // or 58 and above) writes an error entry to the log and gives null.
     virtual XlObject* CreateObject(uint32_t type);
+    // The drawing object factory, made on the first request and kept.
+    XlEshObjectFactory* GetEshObjectFactory();
+
+private:
+    std::unique_ptr<XlEshObjectFactory> m_eshFactory;
 };
