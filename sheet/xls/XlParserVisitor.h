@@ -207,6 +207,7 @@ public:
     void Visit(XlFilterMode& object) override;
     void Visit(XlAutoFilter& object) override;
     void Visit(XlTable& object) override;
+    void Visit(XlList& object) override;
 
     // Pivot tables.
     void Visit(XlSxFmla& object) override;

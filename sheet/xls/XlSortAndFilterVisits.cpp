@@ -1,6 +1,7 @@
 // Payloads of a worksheet's last sort, its autofilter records (the filter's
 // column count, the filter-mode marker and one record per filtered column with
-// its two conditions) and its data tables.
+// its two conditions), its data tables, and its table features, which are read
+// with their columns but never written back.
 #include <algorithm>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlRef.h"
 #include "RXF_Excel/src/XlObjectModel/XlSortFilter.h"
 #include "RXF_Excel/src/XlObjectModel/XlString.h"
+#include "RXF_Excel/src/XlObjectModel/XlTableFeatures.h"
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
 #include "sheet/xls/XlParserVisitor.h"
@@ -165,4 +167,109 @@ void XlWriterVisitor::Visit(XlTable& object) {
     m_stream->WriteUInt16(object.columnInputRow);
     m_stream->WriteUInt16(object.columnInputColumn);
     EndRecord();
+}
+
+// --- table features ----------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kFeatureTableHead = 4;
+constexpr uint32_t kFeatureBeforeHeaderRow = 31;
+constexpr uint32_t kFeatureBeforeName = 48;
+constexpr uint32_t kColumnAutoFilter = 0x01;
+constexpr uint32_t kColumnXmlMap = 0x04;
+constexpr uint32_t kValueLongHead = 1u << 9;
+constexpr int32_t kMaxDecimalPlaces = 30;
+
+void SkipAtMost(XlParserVisitor& v, uint32_t n) { v.Skip(std::min(n, v.Left())); }
+
+// An XLUnicodeString copied into a text member.
+void ReadInto(XlParserVisitor& v, XlString& into) {
+    std::unique_ptr<XlString> s(v.ReadUnicodeString());
+    into = *s;
+}
+
+// The options, formula and default value of a column as a field of an external
+// list; the field keeps only what its data type allows.
+void ReadTableColumnValue(XlParserVisitor& v, XlListColumn& column) {
+    SsrwOOStream* s = v.Stream();
+    XlListFieldInfo& field = column.field;
+    const int32_t type = field.dataType;
+    auto is = [type](std::initializer_list<int32_t> types) {
+        return std::find(types.begin(), types.end(), type) != types.end();
+    };
+    v.Skip(4);
+    const uint32_t first = s->ReadUInt32();
+    const uint32_t second = s->ReadUInt32();
+    const uint32_t third = s->ReadUInt32();
+    if (is({2, 6})) {
+        field.SetDecimalPlaces(std::min<int32_t>(int32_t(first & 0xFF), kMaxDecimalPlaces));
+        field.SetNumberCurrencyFlag((third >> 1) & 1);
+    }
+    if (is({2})) field.SetNumberOnly((first >> 23) & 1);
+    if (type != 0) field.SetAnyTypeFlag(second & 1);
+    if (type != 1) field.SetNotTextFlag((third >> 2) & 1);
+    if (is({1, 2, 3, 4, 6, 8, 11})) field.SetHasDefault((third >> 3) & 1);
+    if (is({1, 2, 3, 4, 6})) field.SetHasFormula((third >> 4) & 1);
+    if (is({1, 2, 3, 4, 6}) && field.GetHasFormula()) {
+        SkipAtMost(v, (first & kValueLongHead) ? 13 : 7);
+        ReadInto(v, field.Formula());
+    }
+    if (is({1, 2, 3, 4, 6, 8, 11}) && field.GetHasDefault()) {
+        if (is({1, 8, 11})) ReadInto(v, field.DefaultText());
+        else if (is({3})) field.SetDefaultBoolean(s->ReadUInt32() != 0);
+        else field.SetDefaultNumber(s->ReadDouble());
+    }
+    SkipAtMost(v, 4);
+}
+
+void ReadTableColumn(XlParserVisitor& v, XlList& table) {
+    SsrwOOStream* s = v.Stream();
+    auto column = std::make_unique<XlListColumn>();
+    v.Skip(2);
+    const uint16_t variant = s->ReadUInt16();
+    column->field.dataType = s->ReadInt32();
+    v.Skip(4);
+    column->totalsFunction = s->ReadInt32();
+    v.Skip(4);
+    if (variant != 0) v.Skip(4);
+    v.Skip(4);
+    const uint32_t options = s->ReadUInt32();
+    column->hasAutoFilter = (options & kColumnAutoFilter) ? 1 : 0;
+    column->hasXmlMap = (options & kColumnXmlMap) ? 1 : 0;
+    const uint32_t skipped = s->ReadUInt32();
+    v.Skip(4);
+    ReadInto(v, column->fieldName);
+    if (table.hasHeaderRow) ReadInto(v, column->caption);
+    SkipAtMost(v, skipped);
+    if (column->hasAutoFilter) {
+        const uint32_t size = s->ReadUInt32();
+        v.Skip(2);
+        if (size != 0) ReadAutoFilterBody(v, column->GetAutoFilter());
+    }
+    if (column->field.dataType != 0) ReadTableColumnValue(v, *column);
+    if (column->hasXmlMap) {
+        SkipAtMost(v, 10);
+        ReadInto(v, column->GetXmlMap());
+    }
+    table.AddColumn(column.release());
+}
+
+}  // namespace
+
+void XlParserVisitor::Visit(XlList& object) {
+    BeginRecord();
+    Skip(kFeatureTableHead);
+    object.range.shortColumns = false;
+    Visit(object.range);
+    Skip(kFeatureBeforeHeaderRow);
+    object.hasHeaderRow = m_stream->ReadUInt32() & 1;
+    object.hasTotalsRow = m_stream->ReadUInt32() & 1;
+    Skip(kFeatureBeforeName);
+    ReadInto(*this, object.name);
+    const uint16_t columns = m_stream->ReadUInt16();
+    ReadInto(*this, object.secondName);
+    // Every column takes bytes of the record: a count beyond it ends with the record.
+    for (uint16_t i = 0; i < columns && Left() > 0; ++i) ReadTableColumn(*this, object);
+    EndRecord(object);
 }

@@ -3,11 +3,13 @@
 // that claim more than the record holds.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "RXF_Excel/src/XlObjectModel/XlFormulaRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlPlainRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlSortFilter.h"
+#include "RXF_Excel/src/XlObjectModel/XlTableFeatures.h"
 #include "base/core/CsException.h"
 #include "tests/sheet/xls/XlPayloadRoundTrip.h"
 
@@ -96,6 +98,53 @@ TEST(XlDataTables, FlagsAndInputCells) {
     Bytes expected = payload;
     expected.b[6] = 0x05;
     EXPECT_EQ(Payload(Write(*p.record)), expected.b);
+}
+
+}  // namespace
+
+namespace {
+
+xlstest::Bytes Text(const std::string& s) { return xlstest::Bytes().u16(uint16_t(s.size())).u8(0).str8(s); }
+
+TEST(XlTableFeatures, ColumnsWithFilterDefaultAndXmlMap) {
+    Bytes payload = Bytes().u16(0x0872).u16(0).u16(0).u16(9).u16(0).u16(1);
+    for (int i = 0; i < 31; ++i) payload.u8(0);
+    payload.u32(1).u32(0);
+    for (int i = 0; i < 48; ++i) payload.u8(0);
+    payload.raw(Text("Table1").b).u16(2).raw(Text("").b);
+    // A text column with an autofilter condition and a default text.
+    payload.u16(0).u16(0).u32(1).u32(0).u32(5).u32(0).u32(0).u32(0x01).u32(0).u32(0).raw(Text("Name").b).raw(Text("Name").b);
+    payload.u32(24).u16(0).u16(3).u16(0).u8(6).u8(2).u32(0).u8(1).u8(0).u16(0).u8(0).u8(0).u32(0).u32(0).u8(0).str8("x");
+    payload.u32(0).u32(0).u32(1).u32(0x08).raw(Text("dflt").b).u32(0);
+    // A column without a data type, with an XML map.
+    payload.u16(0).u16(1).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0x04).u32(2).u32(0).raw(Text("Amt").b)
+        .raw(Text("Amt").b).u16(0xFFFF).u8(0).u32(0).u32(0).u8(0).raw(Text("map").b);
+    Parsed p = Parse<XlList>(Record(XlList::kRecordNumber, payload));
+    XlList& table = As<XlList>(p);
+    EXPECT_EQ(table.range.lastRow, 9);
+    EXPECT_EQ(table.hasHeaderRow, 1);
+    EXPECT_EQ(table.name.ToU16(), u"Table1");
+    ASSERT_EQ(table.ColumnCount(), 2u);
+    XlListColumn& name = *table.GetColumn(0);
+    EXPECT_EQ(name.totalsFunction, 5);
+    EXPECT_EQ(name.caption.ToU16(), u"Name");
+    ASSERT_NE(name.GetAutoFilter().FirstCondition(), nullptr);
+    EXPECT_EQ(name.GetAutoFilter().FirstCondition()->String()->ToU16(), u"x");
+    EXPECT_TRUE(name.field.GetAnyTypeFlag());
+    EXPECT_EQ(name.field.DefaultText().ToU16(), u"dflt");
+    XlListColumn& amount = *table.GetColumn(1);
+    EXPECT_EQ(amount.fieldName.ToU16(), u"Amt");
+    EXPECT_EQ(amount.GetXmlMap().ToU16(), u"map");
+    EXPECT_EQ(p.endPosition, 4 + payload.b.size());
+    // Tables are not written back.
+    EXPECT_TRUE(Write(*p.record).empty());
+
+    // A column count far beyond the record ends with the record.
+    Bytes bare = Bytes(payload);
+    bare.b.resize(4 + 8 + 31 + 8 + 48 + Text("Table1").b.size());
+    bare.u16(0xFFFF).raw(Text("").b);
+    Parsed q = Parse<XlList>(Record(XlList::kRecordNumber, bare));
+    EXPECT_EQ(As<XlList>(q).ColumnCount(), 0u);
 }
 
 }  // namespace
