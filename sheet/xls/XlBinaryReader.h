@@ -193,6 +193,7 @@ public:
     void ReadSheetPresentations(XlSheetPresentationTable* table);
     void ReadColumnTable(XlColumnTable* table);
     void ReadMergeTable(XlMergeTable* table);
+    void ReadConditionalFormats(class XlConditionalFormatTable* table);
     void GetWorksheetProperties(XlWorksheetProperties* out);
     void GetWorksheetProtection(XlWorksheetProtection* out);
     void GetCalculationProperties(XlCalculationProperties* out);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "RXF_Excel/src/XlObjectModel/XlColumns.h"
+#include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
 #include "RXF_Excel/src/XlObjectModel/XlSheetViews.h"
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
@@ -20,6 +21,8 @@ constexpr uint16_t kEof = 0x000A;
 constexpr uint16_t kUserSViewBegin = 0x01AA;
 constexpr uint16_t kColInfo = 0x007D;
 constexpr uint16_t kMergeCells = 0x00E5;
+constexpr uint16_t kCondFmt = 0x01B0;
+constexpr uint16_t kCf = 0x01B1;
 
 bool IsWindow2(uint16_t n) { return n == kWindow2 || n == kOldWindow2; }
 }  // namespace
@@ -117,4 +120,33 @@ void XlBinaryReader::GetSortInfo(XlSortInfo* out) {
     if (!out) throw CsException(CsError::MissingObject);
     if (m_selected < 0) SelectSubstream(0);
     *out = m_sort;
+}
+
+void XlBinaryReader::ReadConditionalFormats(XlConditionalFormatTable* table) {
+    if (!table) throw CsException(CsError::MissingObject);
+    table->Clear();
+    if (m_selected < 0) SelectSubstream(0);
+    if (m_substreamPositions.conditionalFormats == -1) return;
+    m_stream->Seek(m_substreamPositions.conditionalFormats, 0);
+    XlHeader header;
+    m_parser->ReadHeader(header, m_substreamVersion);
+    if (header.recordNumber != kCondFmt) {
+        m_substreamPositions.conditionalFormats = -1;
+        return;
+    }
+    while (header.recordNumber == kCondFmt) {
+        auto format = std::make_unique<XlConditionalFormat>();
+        auto condFmt = std::make_unique<XlCondFmt>(header);
+        condFmt->Accept(*m_parser);
+        format->SetCondFmt(condFmt.release());
+        m_parser->SkipRecordAndReadHeader(header, m_substreamVersion);
+        while (header.recordNumber == kCf) {
+            auto cf = std::make_unique<XlCf>(header);
+            cf->Accept(*m_parser);
+            format->Add(cf.release());
+            m_parser->SkipRecordAndReadHeader(header, m_substreamVersion);
+        }
+        table->AddFormat(format.release());
+    }
+    m_stream->Seek(-int32_t(m_parser->HeaderSize()), 1);
 }

@@ -54,3 +54,31 @@ TEST(XlSheetGroups, WindowsPanesColumnsAndMergedAreas) {
 }
 
 }  // namespace
+
+#include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
+
+namespace {
+
+TEST(XlSheetGroups, ConditionalFormatsWithTheirRules) {
+    InstallDefaultFileOps();
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open("fixtures/sheet/sheet_formatting.xls", u""), 0);
+    size_t formats = 0, rules = 0;
+    for (uint32_t i = 0; i < reader.SheetCount(); ++i) {
+        reader.SelectSubstream(int32_t(i));
+        XlConditionalFormatTable table;
+        reader.ReadConditionalFormats(&table);
+        formats += table.FormatCount();
+        for (uint32_t k = 0; k < table.FormatCount(); ++k) {
+            EXPECT_NE(table.GetFormat(k)->CondFmt(), nullptr);
+            EXPECT_GE(table.GetFormat(k)->Count(), 1u);
+            rules += table.GetFormat(k)->Count();
+        }
+    }
+    EXPECT_GT(formats, 0u);
+    // The first run of conditional formats of each sheet; the file holds 5 CF records in all.
+    EXPECT_GE(rules, formats);
+    EXPECT_LE(rules, 5u);
+}
+
+}  // namespace
