@@ -135,7 +135,7 @@ void MoveCell(MoveCellArgs& args, CWorkbook& wb, TL_CompoundCommand& cc) {
     TCellData cell(args.m_nSourceRow, args.m_nSourceCol);
     if (!sheet.GetCell(cell)) return;
     args.m_bFormulaChanged = false;
-    if (cell.m_nFormula >= 0 && args.m_pStrategy) args.m_bFormulaChanged = args.m_pStrategy->UpdateFormula(cell, wb, cc);
+    if (cell.m_nFormula >= 0 && args.m_pStrategy) args.m_bFormulaChanged = args.m_pStrategy->UpdateFormula(cell, wb, cc, &sheet);
     cell.m_key = static_cast<uint32_t>(MakeCellKey(args.m_nDestRow, args.m_nDestCol));
     if (ExecuteCommand(wb, cc, new TL_Command_SetCell(args.m_nSheet, cell)))
         ClearCell({args.m_nSheet, args.m_nSourceRow, args.m_nSourceCol, true, true}, wb, cc);

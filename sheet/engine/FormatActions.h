@@ -206,10 +206,12 @@ void RunRowOrColumnAction(TL_Action_RowColumnSet_Font& action, CWorkbook& workbo
 
 // Rewrites the formula of a cell that moves because rows or columns were
 // inserted or deleted; true when the formula changed (the cell then names a new
-// pool entry added through commands).
+// pool entry added through commands). cellSheet is the sheet holding the cell,
+// null for the edited sheet itself.
 class FormulaMovementStrategy {
 public:
-    virtual bool UpdateFormula(TCellData& cell, CWorkbook& workbook, TL_CompoundCommand& commands) = 0;
+    virtual bool UpdateFormula(TCellData& cell, CWorkbook& workbook, TL_CompoundCommand& commands,
+                               ISpreadSheet* cellSheet = nullptr) = 0;
 
 protected:
     ~FormulaMovementStrategy() = default;
@@ -220,15 +222,18 @@ enum class ReferenceShift { kRowsInserted, kRowsDeleted, kColumnsInserted, kColu
 
 // Runs the formula engine's shift visitor of that kind over a formula; true with
 // the rewritten formula in out when a reference moved. References shifted past
-// the grid fail with 22533.
+// the grid fail with 22533. Plain references move only when the formula belongs
+// to the edited sheet (formulaSheet null or equal to sheet).
 bool ShiftFormulaReferences(ReferenceShift kind, int32_t first, int32_t count, ISpreadSheet* sheet,
-                            const TCellFormula& formula, CWorkbook& workbook, TCellFormula& out);
+                            const TCellFormula& formula, CWorkbook& workbook, TCellFormula& out,
+                            ISpreadSheet* formulaSheet = nullptr);
 
 template <ReferenceShift Kind>
 class ShiftingFormulaStrategy final : public FormulaMovementStrategy {
 public:
     ShiftingFormulaStrategy(int32_t first, int32_t count, ISpreadSheet* sheet) : m_nFirst(first), m_nCount(count), m_pSheet(sheet) {}
-    bool UpdateFormula(TCellData& cell, CWorkbook& workbook, TL_CompoundCommand& commands) override;
+    bool UpdateFormula(TCellData& cell, CWorkbook& workbook, TL_CompoundCommand& commands,
+                       ISpreadSheet* cellSheet = nullptr) override;
 
 private:
     int32_t m_nFirst;

@@ -8,11 +8,12 @@
 namespace VRN::TL_Engine {
 
 template <ReferenceShift Kind>
-bool ShiftingFormulaStrategy<Kind>::UpdateFormula(TCellData& cell, CWorkbook& wb, TL_CompoundCommand& cc) {
+bool ShiftingFormulaStrategy<Kind>::UpdateFormula(TCellData& cell, CWorkbook& wb, TL_CompoundCommand& cc,
+                                                  ISpreadSheet* cellSheet) {
     const TCellFormula* formula = wb.GetFormulas().At(cell.m_nFormula);
     if (!formula) return false;
     auto rewritten = std::make_unique<TCellFormula>();
-    if (!ShiftFormulaReferences(Kind, m_nFirst, m_nCount, m_pSheet, *formula, wb, *rewritten)) return false;
+    if (!ShiftFormulaReferences(Kind, m_nFirst, m_nCount, m_pSheet, *formula, wb, *rewritten, cellSheet)) return false;
     cell.m_nFormula = addFormula(wb, cc, rewritten.release());
     return true;
 }

@@ -273,7 +273,7 @@ void DependentFormulaUpdater::operator()(const TCellRefEx& cell) {
     if (!m_visited.insert(cell).second) return;
     TCellData record(cell.m_nRow, cell.m_nCol);
     if (!cell.m_pWorksheet->GetCell(record) || record.m_nFormula < 0) return;
-    if (m_pStrategy->UpdateFormula(record, m_workbook, *m_pCommands)) {
+    if (m_pStrategy->UpdateFormula(record, m_workbook, *m_pCommands, cell.m_pWorksheet)) {
         m_bChanged = true;
         ExecuteCommand(m_workbook, *m_pCommands, new TL_Command_SetCell(sheetIndex, record));
     }

@@ -197,12 +197,14 @@ FormulaToken* ShiftBase::ShiftArea(const Area& token, bool& unchanged) {
 }
 
 void ShiftBase::Visit(const tRef& t) {
+    if (!FormulaOnEditedSheet()) return Keep(t);
     bool unchanged;
     FormulaToken* out = ShiftRef(t, unchanged);
     if (unchanged) Keep(t);
     else Replace(t, out);
 }
 void ShiftBase::Visit(const tArea& t) {
+    if (!FormulaOnEditedSheet()) return Keep(t);
     bool unchanged;
     FormulaToken* out = ShiftArea(t, unchanged);
     if (unchanged) Keep(t);
@@ -256,10 +258,11 @@ int AdjustCellFormula(TCellData& cell, ISpreadSheet& sheet, ShiftBase& visitor) 
 }
 
 bool ShiftFormulaReferences(ReferenceShift kind, int32_t first, int32_t count, ISpreadSheet* sheet,
-                            const TCellFormula& formula, CWorkbook& workbook, TCellFormula& out) {
+                            const TCellFormula& formula, CWorkbook& workbook, TCellFormula& out,
+                            ISpreadSheet* formulaSheet) {
     bool rows = kind == ReferenceShift::kRowsInserted || kind == ReferenceShift::kRowsDeleted;
     bool deletion = kind == ReferenceShift::kRowsDeleted || kind == ReferenceShift::kColumnsDeleted;
-    ShiftBase visitor(rows, deletion, first, count, sheet);
+    ShiftBase visitor(rows, deletion, first, count, sheet, formulaSheet);
     ReadFormulaTokens(formula, visitor, workbook.GetFunctionRegistry());
     if (!visitor.Changed()) return false;
     ClearFormulaRecord(out);

@@ -70,8 +70,12 @@ private:
 // Shifts references to the edited sheet after rows or columns were inserted or deleted.
 class ShiftBase : public RewritingVisitor {
 public:
-    ShiftBase(bool rows, bool deletion, int32_t first, int32_t count, ISpreadSheet* sheet)
-        : m_rows(rows), m_deletion(deletion), m_first(first), m_count(count), m_pSheet(sheet) {}
+    // formulaSheet is the sheet the formula belongs to, which its plain references
+    // mean; null when that is the edited sheet.
+    ShiftBase(bool rows, bool deletion, int32_t first, int32_t count, ISpreadSheet* sheet,
+              ISpreadSheet* formulaSheet = nullptr)
+        : m_rows(rows), m_deletion(deletion), m_first(first), m_count(count), m_pSheet(sheet),
+          m_pFormulaSheet(formulaSheet) {}
     using RewritingVisitor::Visit;
     void Visit(const tRef& token) override;
     void Visit(const tArea& token) override;
@@ -80,6 +84,7 @@ public:
 
 private:
     bool OnEditedSheet(uint16_t xti) const;
+    bool FormulaOnEditedSheet() const { return !m_pFormulaSheet || m_pFormulaSheet == m_pSheet; }
     // The shifted reference, or null when it stays; error set when it falls off.
     template <class Area>
     FormulaToken* ShiftArea(const Area& a, bool& unchanged);
@@ -91,6 +96,7 @@ private:
     int32_t m_first;
     int32_t m_count;
     ISpreadSheet* m_pSheet;
+    ISpreadSheet* m_pFormulaSheet;
 };
 
 class ShiftRowReferences : public ShiftBase {

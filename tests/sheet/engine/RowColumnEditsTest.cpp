@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <map>
@@ -20,6 +21,7 @@
 #include "sheet/engine/Workbook.h"
 #include "sheet/formula/CellInput.h"
 #include "sheet/formula/DependencyRecalcEngine.h"
+#include "sheet/formula/FormulaLinks.h"
 
 using namespace VRN::TL_Engine;
 
@@ -369,3 +371,115 @@ TEST_F(RowColumnEdits, FormulasFollowEditsAsLibreOfficeDoes) {
 }
 
 }  // namespace
+
+// Plain references mean the sheet their formula lives on: an edit on Sheet1
+// moves them only in Sheet1's formulas, and Sheet1!... references anywhere.
+// The sheet-span table the record model would keep for 3-D references.
+struct SheetSpans {
+    static std::vector<std::pair<int32_t, int32_t>>& Table() {
+        static std::vector<std::pair<int32_t, int32_t>> table;
+        return table;
+    }
+    static void Range(const CWorkbook&, int32_t xti, int32_t& first, int32_t& last) {
+        if (xti < 0 || xti >= static_cast<int32_t>(Table().size())) throw CsException(22541);
+        first = Table()[static_cast<size_t>(xti)].first;
+        last = Table()[static_cast<size_t>(xti)].second;
+    }
+    static int32_t For(CWorkbook&, int32_t first, int32_t last) {
+        for (size_t i = 0; i < Table().size(); ++i)
+            if (Table()[i] == std::make_pair(first, last)) return static_cast<int32_t>(i);
+        Table().emplace_back(first, last);
+        return static_cast<int32_t>(Table().size() - 1);
+    }
+    SheetSpans() {
+        Table().clear();
+        SetFormulaLinkServices(&services);
+    }
+    ~SheetSpans() { SetFormulaLinkServices(nullptr); }
+    FormulaLinkServices services{&Range, &For};
+};
+
+TEST_F(RowColumnEdits, PlainReferencesOnOtherSheetsStayPut) {
+    SheetSpans spans;
+    wb->InsertSheet(CsString("Sheet2"), 1);
+    ISpreadSheet* other = wb->GetSheet(1);
+    const std::string first = Utf8(sheet->GetName());
+    auto typeOn = [&](int s, const std::string& cell, const std::string& text) {
+        TL_CompoundCommand cc;
+        TCellRef r = Ref(cell);
+        ExecuteSetCellText(SetCellTextRequest(s, {r.m_nRow, r.m_nCol}, CsString(text.c_str())), *wb, cc);
+    };
+    auto textOn = [&](int s, const std::string& cell) {
+        std::unique_ptr<CsString> t(CellTextReader(wb->GetSheet(s), Ref(cell)).GetEditText());
+        return t ? Utf8(*t) : std::string();
+    };
+    auto valueOn = [&](int s, const std::string& cell) {
+        TCellRef r = Ref(cell);
+        TCellData d(r.m_nRow, r.m_nCol);
+        wb->GetSheet(s)->GetCell(d);
+        return d.m_value.m_nType == kValueNumber ? d.m_value.m_dNumber : -1;
+    };
+    auto all = [&] {
+        std::map<std::string, std::string> out;
+        for (int s = 0; s < 2; ++s)
+            for (auto it = wb->GetSheet(s)->CellsBegin(); it != wb->GetSheet(s)->CellsEnd(); ++it) {
+                TCellData d = it->second;
+                out[std::to_string(s) + ":" + std::to_string(d.Row()) + ":" + std::to_string(d.Column())] =
+                    textOn(s, std::string(1, static_cast<char>('A' + d.Column())) + std::to_string(d.Row() + 1));
+            }
+        return out;
+    };
+    typeOn(0, "A5", "3");
+    typeOn(0, "C1", "=A5*2");
+    typeOn(0, "C2", "=Sheet2!A5+A5");
+    typeOn(1, "A5", "10");
+    typeOn(1, "C1", "=A5+1");
+    typeOn(1, "C2", "=" + first + "!A5+A5");
+    typeOn(1, "C3", "=SUM(A1:A8)+" + first + "!A5");
+    ASSERT_EQ(other->GetName().GetLength(), 6u);
+    Ready();
+    const auto before = all();
+
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        std::map<std::string, std::string> texts;  // "sheet:cell" -> edit text
+        std::map<std::string, double> values;
+    };
+    const std::string f = first + "!";
+    std::vector<Case> cases = {
+        {"insert row 1", [&] { InsertRows(0, 1); },
+         {{"0:A6", "3"}, {"0:C2", "=A6*2"}, {"0:C3", "=Sheet2!A5+A6"}, {"1:C1", "=A5+1"},
+          {"1:C2", "=" + f + "A6+A5"}, {"1:C3", "=SUM(A1:A8)+" + f + "A6"}},
+         {{"0:C2", 6}, {"0:C3", 13}, {"1:C1", 11}, {"1:C2", 13}, {"1:C3", 13}}},
+        {"delete row 5", [&] { DeleteRows(4, 1); },
+         {{"0:C1", "=#REF!*2"}, {"1:C1", "=A5+1"}, {"1:C3", "=SUM(A1:A8)+" + f + "#REF!"}},
+         {{"1:C1", 11}}},
+        {"delete row 1", [&] { DeleteRows(0, 1); },
+         {{"0:A4", "3"}, {"0:C1", "=Sheet2!A5+A4"}, {"1:C1", "=A5+1"}, {"1:C2", "=" + f + "A4+A5"},
+          {"1:C3", "=SUM(A1:A8)+" + f + "A4"}},
+         {{"1:C2", 13}, {"1:C3", 13}}},
+        {"insert column A", [&] { InsertColumns(0, 1); },
+         {{"0:B5", "3"}, {"0:D1", "=B5*2"}, {"0:D2", "=Sheet2!A5+B5"}, {"1:C1", "=A5+1"},
+          {"1:C2", "=" + f + "B5+A5"}, {"1:C3", "=SUM(A1:A8)+" + f + "B5"}},
+         {{"0:D2", 13}, {"1:C2", 13}, {"1:C3", 13}}},
+        {"delete column A", [&] { DeleteColumns(0, 1); },
+         {{"0:B1", "=#REF!*2"}, {"0:B2", "=Sheet2!A5+#REF!"}, {"1:C1", "=A5+1"},
+          {"1:C3", "=SUM(A1:A8)+" + f + "#REF!"}},
+         {{"1:C1", 11}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit();
+        engine.RecalculateAll(*wb);
+        for (const auto& [at, text] : c.texts)
+            EXPECT_EQ(textOn(at[0] - '0', at.substr(2)), text) << at;
+        for (const auto& [at, value] : c.values)
+            EXPECT_EQ(valueOn(at[0] - '0', at.substr(2)), value) << at;
+        dom.Undo();
+        EXPECT_EQ(all(), before);
+        engine.RecalculateAll(*wb);
+        EXPECT_EQ(valueOn(1, "C2"), 13);
+        EXPECT_EQ(valueOn(1, "C3"), 13);
+    }
+}
