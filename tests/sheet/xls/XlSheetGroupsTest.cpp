@@ -71,13 +71,14 @@ TEST(XlSheetGroups, ConditionalFormatsWithTheirRules) {
         formats += table.FormatCount();
         for (uint32_t k = 0; k < table.FormatCount(); ++k) {
             EXPECT_NE(table.GetFormat(k)->CondFmt(), nullptr);
-            EXPECT_GE(table.GetFormat(k)->Count(), 1u);
             rules += table.GetFormat(k)->Count();
         }
     }
     EXPECT_GT(formats, 0u);
     // The first run of conditional formats of each sheet; the file holds 5 CF records in all.
-    EXPECT_GE(rules, formats);
+    // Colour scales, data bars and icon sets come in records of a later kind, so
+    // a conditional format may hold no rule of this one.
+    EXPECT_GT(rules, 0u);
     EXPECT_LE(rules, 5u);
 }
 
