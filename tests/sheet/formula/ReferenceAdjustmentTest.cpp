@@ -56,6 +56,30 @@ TEST_F(Adjust, OnlyReferencesToTheEditedSheetShift) {
     EXPECT_EQ(Shifted("=Sheet1!C1", ReferenceShift::kColumnsInserted, 2, 1), "=Sheet1!D1");
 }
 
+// A formula held by another sheet: its plain references mean that sheet and stay.
+TEST_F(Adjust, PlainReferencesOfAnotherSheetsFormulaStay) {
+    struct Case {
+        ReferenceShift kind;
+        int32_t first, count;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {ReferenceShift::kRowsInserted, 0, 1, "=Sheet1!C5+C5+SUM(C1:D9)", "=Sheet1!C6+C5+SUM(C1:D9)"},
+        {ReferenceShift::kRowsDeleted, 4, 1, "=Sheet1!C5+C5+SUM(C1:D9)", "=Sheet1!#REF!+C5+SUM(C1:D9)"},
+        {ReferenceShift::kColumnsInserted, 0, 2, "=Sheet1!C5+C5", "=Sheet1!E5+C5"},
+        {ReferenceShift::kColumnsDeleted, 0, 1, "=SUM(Sheet1!B1:C2)+C5", "=SUM(Sheet1!A1:B2)+C5"},
+        {ReferenceShift::kColumnsDeleted, 2, 1, "=C5+SUM(Sheet1:Data!C1:C2)", "=C5+SUM(Sheet1:Data!C1:C2)"},
+    };
+    for (const Case& c : cases) {
+        TCellFormula f = Parse(c.in, "J20");
+        TCellFormula out;
+        bool changed = ShiftFormulaReferences(c.kind, c.first, c.count, Sheet(0), f, *wb, out, Sheet(1));
+        EXPECT_EQ(Text(changed ? out : f, "J20"), c.out) << c.in;
+        // The same formula held by the edited sheet moves its plain references too.
+        EXPECT_TRUE(ShiftFormulaReferences(c.kind, c.first, c.count, Sheet(0), f, *wb, out, Sheet(0))) << c.in;
+    }
+}
+
 TEST_F(Adjust, RebasingMovesRelativeReferencesOnly) {
     EXPECT_EQ(Moved("=A1+$B$1", 1, 1), "=B2+$B$1");
     EXPECT_EQ(Moved("=A1", -1, 0), "=#REF!");
