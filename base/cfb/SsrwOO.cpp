@@ -99,8 +99,15 @@ int16_t SsrwOOMemoryStream::ReadInt16() { return ChReadInt16LE(Need(2)); }
 uint16_t SsrwOOMemoryStream::ReadUInt16() { return ChReadUInt16LE(Need(2)); }
 uint32_t SsrwOOMemoryStream::ReadUInt32() { return ChReadUInt32LE(Need(4)); }
 int32_t SsrwOOMemoryStream::ReadInt32() { return ChReadInt32LE(Need(4)); }
-float SsrwOOMemoryStream::ReadFloat() { return ChReadFloatFromInt32LE(Need(4)); }
-double SsrwOOMemoryStream::ReadDouble() { return ChReadDoubleFromInt64LE(Need(8)); }
+// The bytes are the value's IEEE bits, as the storage stream reads them: a record
+// reads the same number whichever stream it comes from.
+float SsrwOOMemoryStream::ReadFloat() { return ChReadFloat32LE(Need(4), 0); }
+double SsrwOOMemoryStream::ReadDouble() {
+    uint64_t bits = ChReadUInt64LE(Need(8));
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+}
 char16_t SsrwOOMemoryStream::ReadWChar() { return char16_t(ChReadUInt16LE(Need(2))); }
 
 void SsrwOOMemoryStream::ReadWString(uint32_t& count, char16_t* buffer) {

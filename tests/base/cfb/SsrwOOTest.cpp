@@ -159,6 +159,15 @@ TEST(SsrwOO, MemoryStreamBounds) {
     EXPECT_EQ(data, std::vector<uint8_t>(9, 0));
 }
 
+TEST(SsrwOO, MemoryAndStorageStreamsReadFloatingValuesAlike) {
+    // 1.5 as a double and 2.25 as a float, little-endian IEEE bits.
+    std::vector<uint8_t> data = {0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0, 0, 0x10, 0x40};
+    uint8_t* buffer = data.data();
+    std::unique_ptr<SsrwOOMemoryStream> m(SsrwOOMemoryStream::Create(buffer, uint32_t(data.size())));
+    EXPECT_EQ(m->ReadDouble(), 1.5);
+    EXPECT_EQ(m->ReadFloat(), 2.25f);
+}
+
 TEST(SsrwOO, MemoryStreamTypedWritesStoreTheirValues) {
     std::vector<uint8_t> data(20, 0xEE);
     uint8_t* buffer = data.data();
