@@ -3,11 +3,12 @@
 # built-in geometry of the preset shape types that BuildPresetGeometry reads, from
 # data/officeart/preset-geometry.txt. With --check it regenerates in memory and
 # fails, showing the difference, when the committed file is not its output.
-import argparse
-import difflib
 import hashlib
 import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import generated_output  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 INPUT = "data/officeart/preset-geometry.txt"
@@ -156,22 +157,7 @@ def generate():
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--check", action="store_true", help="compare with the committed output")
-    args = parser.parse_args()
-    text = generate()
-    path = os.path.join(ROOT, OUTPUT)
-    if args.check:
-        with open(path, encoding="ascii") as f:
-            current = f.read()
-        if current != text:
-            sys.stdout.writelines(difflib.unified_diff(current.splitlines(True), text.splitlines(True), OUTPUT,
-                                                       "generated"))
-            return 1
-        return 0
-    with open(path, "w", encoding="ascii") as f:
-        f.write(text)
-    return 0
+    return generated_output.run(__doc__, ROOT, OUTPUT, COMMAND, generate)
 
 
 if __name__ == "__main__":

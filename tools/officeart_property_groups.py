@@ -4,12 +4,13 @@
 # property groups, from data/officeart/property-groups.txt. Each group's class in
 # EshPropertyGroups.h includes its section. With --check it regenerates in memory
 # and fails, showing the difference, when the committed file is not its output.
-import argparse
-import difflib
 import hashlib
 import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import generated_output  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 INPUT = "data/officeart/property-groups.txt"
@@ -182,26 +183,7 @@ def generate():
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--check", action="store_true", help="compare with the committed output")
-    args = parser.parse_args()
-    text = generate()
-    target = os.path.join(ROOT, OUTPUT)
-    if args.check:
-        try:
-            with open(target, encoding="ascii") as f:
-                committed = f.read()
-        except FileNotFoundError:
-            committed = ""
-        if committed != text:
-            sys.stdout.writelines(difflib.unified_diff(committed.splitlines(True), text.splitlines(True),
-                                                       OUTPUT, "regenerated"))
-            print("%s is not what %s generates" % (OUTPUT, COMMAND))
-            return 1
-        return 0
-    with open(target, "w", encoding="ascii") as f:
-        f.write(text)
-    return 0
+    return generated_output.run(__doc__, ROOT, OUTPUT, COMMAND, generate)
 
 
 if __name__ == "__main__":
