@@ -99,7 +99,7 @@ void AppendGeneralNumber(CsString& out, double value) {
     DecimalDigits d = ToDecimal(value);
     RoundDigits(d, d.point + 15);
     int decimals = static_cast<int>(d.digits.size()) - d.point;
-    if (decimals < 0) decimals = 0;
+    if (decimals < 0 || d.digits.empty()) decimals = 0;  // rounded away entirely: a plain 0
     AppendFixedDigits(out, d, decimals, false, value < 0);
 }
 

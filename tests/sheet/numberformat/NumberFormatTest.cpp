@@ -85,7 +85,7 @@ TEST_F(NumberFormatRender, CasesTable) {
     std::string line;
     int cases = 0;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || (line[0] == '#' && line.find('\t') == std::string::npos)) continue;
         std::istringstream fields(line);
         std::string code, value, expected;
         std::getline(fields, code, '\t');
