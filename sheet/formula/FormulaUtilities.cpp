@@ -12,6 +12,9 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Locale.h"
+#include "sheet/engine/CellTextReader.h"
+#include "sheet/functions/DateText.h"
+#include "sheet/numberformat/SerialDate.h"
 
 namespace VRN::TL_Engine {
 namespace {
@@ -215,7 +218,7 @@ bool ParseNumberText(const CsString& text, double& value) {
 }
 
 int GetDateOrder() {
-    const std::string& id = platform::foundation::Locale::current().identifier();
+    const std::string id = platform::foundation::Locale::current().identifier();
     if (id.rfind("ja", 0) == 0 || id.rfind("zh", 0) == 0 || id.rfind("ko", 0) == 0) return 1;
     return 2;
 }
@@ -227,27 +230,6 @@ namespace {
 constexpr double kSecondsPerDay = 86400.0;
 // Days from 1970-01-01 to 2001-01-01.
 constexpr int64_t kEpochShiftDays = 11323;
-
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int32_t& y, int32_t& m, int32_t& d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    d = static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int32_t>(yoe + era * 400 + (m <= 2));
-}
 
 int32_t DaysInMonth(int32_t y, int32_t m) {
     static const int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -270,7 +252,12 @@ DateTimeValue DateTimeValue::Now() {
 
 void DateTimeValue::Civil(int32_t& y, int32_t& m, int32_t& d) const {
     int64_t days = static_cast<int64_t>(std::floor(m_seconds / kSecondsPerDay));
-    CivilFromDays(days + kEpochShiftDays, y, m, d);
+    int64_t year = 0;
+    int month = 0, day = 0;
+    CivilFromDays(days + kEpochShiftDays, year, month, day);
+    y = static_cast<int32_t>(year);
+    m = month;
+    d = day;
 }
 
 int32_t DateTimeValue::Year() const {
@@ -368,6 +355,102 @@ double DateTimeValue::ToSerial(const DateTimeValue& value, int32_t dateSystem) {
 int32_t DateTimeValue::SerialWeekday(const DateTimeValue& value) {
     int32_t d = value.DayOfWeek();
     return IsBefore(value, DateTimeValue(1900, 3, 1)) ? (d + 6) % 7 : d;
+}
+
+// ---- date text ---------------------------------------------------------------
+
+namespace {
+
+// Whether the current locale writes the day before the month in numeric dates.
+bool LocaleWritesDayFirst() {
+    const std::string id = platform::foundation::Locale::current().identifier();
+    if (id == "en" || id.rfind("en_US", 0) == 0 || id.rfind("en-US", 0) == 0) return false;
+    return GetDateOrder() != 1;
+}
+
+bool IsPatternFieldLetter(char16_t u) {
+    switch (u) {
+        case u'a': case u'A': case u'd': case u'E': case u'h': case u'H': case u'm':
+        case u'M': case u's': case u'S': case u'y': case u'Y': case u'z': case u'Z':
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool ParseDateTimeText(const CsString& text, DateTimeValue& value, bool& hasDate, bool& hasTime, CsString& pattern) {
+    DateTextFields f;
+    if (!ParseDateTimeText(text, f, LocaleWritesDayFirst())) return false;
+    DateTimeValue v = f.hasDate ? DateTimeValue(f.year, f.month, f.day) : DateTimeValue(1899, 12, 30);
+    const double whole = std::floor(f.secondsOfDay);
+    v.AddSeconds(whole);
+    v.AddMicroseconds(std::llround((f.secondsOfDay - whole) * 1e6));
+    value = v;
+    hasDate = f.hasDate;
+    hasTime = f.hasTime;
+    pattern = CsString(f.pattern.c_str(), static_cast<uint32_t>(f.pattern.size()));
+    return true;
+}
+
+CsString FormatDateTime(const DateTimeValue& value, const CsString& pattern) {
+    static const char* kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                      "July",    "August",   "September", "October", "November", "December"};
+    // The 1904 system counts days straight, without the 1900 system's February.
+    const double serial = DateTimeValue::ToSerial(value, kDateSystem1904);
+    CsString out;
+    const uint32_t n = pattern.GetLength();
+    uint32_t segment = 0;
+    auto flush = [&](uint32_t end) {
+        if (end > segment)
+            out.Append(FormatSerialWithPattern(serial, kDateSystem1904,
+                                               CsString(pattern.GetBuffer() + segment, end - segment)));
+    };
+    uint32_t i = 0;
+    while (i < n) {
+        uint32_t run = 1;
+        while (i + run < n && pattern.At(i + run) == pattern.At(i)) ++run;
+        if (pattern.At(i) == u'M' && run >= 3) {  // the month by name, the rest by number
+            flush(i);
+            const std::string name = kMonths[value.Month() - 1];
+            out.Append(run == 3 ? name.substr(0, 3).c_str() : name.c_str());
+            segment = i + run;
+        }
+        i += run;
+    }
+    flush(n);
+    return out;
+}
+
+CsString ExtractDateField(const CsString& pattern, const CsString& text, char16_t letter) {
+    // Which field of the pattern (counted by the separators before it) holds the letter.
+    const uint32_t pn = pattern.GetLength();
+    uint32_t field = 0;
+    bool found = false;
+    bool inField = false;
+    for (uint32_t i = 0; i < pn && !found; ++i) {
+        const char16_t u = pattern.At(i);
+        if (IsPatternFieldLetter(u)) {
+            if (u == letter) found = true;
+            inField = true;
+        } else if (inField) {
+            ++field;
+            inField = false;
+        }
+    }
+    if (!found) return CsString();
+    // The same field of the text: runs between separators and spaces.
+    const uint32_t tn = text.GetLength();
+    uint32_t i = 0;
+    for (uint32_t k = 0;; ++k) {
+        while (i < tn && text.At(i) == u' ') ++i;
+        const uint32_t start = i;
+        while (i < tn && IsAlphaNumeric(text.At(i))) ++i;
+        if (k == field) return i > start ? CsString(text.GetBuffer() + start, i - start) : CsString();
+        if (i >= tn) return CsString();
+        ++i;  // the separator
+    }
 }
 
 }  // namespace VRN::TL_Engine

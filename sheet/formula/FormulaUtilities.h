@@ -97,4 +97,19 @@ private:
     int32_t m_micro = 0;
 };
 
+// Reads a date, a time or both written the current locale's way ("3/14/2024"
+// where the month comes first, "14.3.2024" or "14/3/2024" where the day does,
+// "2024-03-14", "14-Mar-2024", "March 14, 2024", "1:30 PM", "13:30"). The value
+// is in the GMT calendar; a time alone lies on 1899-12-30, serial 0. pattern is
+// the form the text was read in, in date-pattern letters. False when the whole
+// text is no date or time.
+bool ParseDateTimeText(const CsString& text, DateTimeValue& value, bool& hasDate, bool& hasTime, CsString& pattern);
+// The value under a date pattern of the letters y, M, d, H, h, m, s and a;
+// other characters are copied.
+CsString FormatDateTime(const DateTimeValue& value, const CsString& pattern);
+// The part of a date text that stands where the pattern has the field letter:
+// the field's place among the pattern's separators picks the same place in the
+// text. Empty when the pattern has no such field or the text is too short.
+CsString ExtractDateField(const CsString& pattern, const CsString& text, char16_t letter);
+
 }  // namespace VRN::TL_Engine

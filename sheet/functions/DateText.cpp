@@ -69,6 +69,7 @@ int32_t CurrentYear() {
 bool SetYear(DateTextFields& f, int32_t year, int digits) {
     if (digits <= 0) return false;
     f.shortYear = digits <= 2;
+    f.pattern += f.shortYear ? u"yy" : u"yyyy";
     f.year = f.shortYear ? 2000 + year : year;
     return digits != 3;
 }
@@ -84,7 +85,7 @@ bool ValidDate(const DateTextFields& f) {
 }
 
 // m/d/y, m/d, y-m-d, y/m/d, d-mon-y, d-mon, d mon y, mon d, y, mon d y, mon-y.
-bool ReadDate(Cursor& c, DateTextFields& f) {
+bool ReadDate(Cursor& c, DateTextFields& f, bool dayFirst) {
     const uint32_t start = c.pos;
     int digits = 0;
     const int32_t first = c.Number(4, &digits);
@@ -94,6 +95,7 @@ bool ReadDate(Cursor& c, DateTextFields& f) {
         if (digits == 4) {  // year first
             if (sep == u' ' || !c.Take(sep)) return false;
             f.year = first;
+            f.pattern = std::u16string(u"yyyy") + sep + u"M" + sep + u"d";
             f.month = c.Number(2);
             if (f.month < 0 || !c.Take(sep)) return false;
             f.day = c.Number(2);
@@ -107,9 +109,11 @@ bool ReadDate(Cursor& c, DateTextFields& f) {
             f.day = first;
             f.month = MonthOfName(name);
             if (!f.month || digits > 2) return false;
+            f.pattern = std::u16string(u"d") + sep + (name.size() > 3 ? u"MMMM" : u"MMM");
             const uint32_t before = c.pos;
             if (c.Take(sep) || (sep == u' ' && (c.SkipSpaces(), c.pos > before))) {
                 int yd = 0;
+                f.pattern += sep;
                 const int32_t y = c.Number(4, &yd);
                 if (!SetYear(f, y, yd)) return false;
             } else {
@@ -118,11 +122,14 @@ bool ReadDate(Cursor& c, DateTextFields& f) {
             return ValidDate(f);
         }
         c.pos = afterSep;
-        if (sep != u'/') return false;
-        f.month = first;
-        f.day = c.Number(2);
-        if (f.day < 0 || digits > 2) return false;
-        if (c.Take(u'/')) {
+        if (sep != u'/' && !(dayFirst && sep == u'.')) return false;
+        const int32_t second = c.Number(2);
+        if (second < 0 || digits > 2) return false;
+        f.month = dayFirst ? second : first;
+        f.day = dayFirst ? first : second;
+        f.pattern = dayFirst ? std::u16string(u"d") + sep + u"M" : std::u16string(u"M/d");
+        if (c.Take(sep)) {
+            f.pattern += sep;
             int yd = 0;
             const int32_t y = c.Number(4, &yd);
             if (!SetYear(f, y, yd)) return false;
@@ -137,9 +144,13 @@ bool ReadDate(Cursor& c, DateTextFields& f) {
         c.pos = start;
         return false;
     }
-    c.Take(u'.');
+    f.pattern = name.size() > 3 ? u"MMMM" : u"MMM";
+    if (c.Take(u'.')) f.pattern += u'.';
     const bool dash = c.Take(u'-');
+    const uint32_t beforeSpaces = c.pos;
     c.SkipSpaces();
+    if (dash) f.pattern += u'-';
+    if (c.pos > beforeSpaces) f.pattern += u' ';
     int dd = 0;
     const int32_t n = c.Number(4, &dd);
     if (n < 0) return false;
@@ -148,12 +159,16 @@ bool ReadDate(Cursor& c, DateTextFields& f) {
         return SetYear(f, n, dd) && ValidDate(f);
     }
     f.day = n;
+    f.pattern += u'd';
     const uint32_t before = c.pos;
-    c.Take(u',');
+    const bool comma = c.Take(u',');
+    const uint32_t beforeYearSpaces = c.pos;
     c.SkipSpaces();
     int yd = 0;
     const int32_t y = c.Number(4, &yd);
     if (y >= 0) {
+        if (comma) f.pattern += u',';
+        if (c.pos - yd > beforeYearSpaces) f.pattern += u' ';
         if (!SetYear(f, y, yd)) return false;
     } else {
         c.pos = before;
@@ -169,14 +184,17 @@ bool ReadTime(Cursor& c, DateTextFields& f) {
     int32_t minute = 0;
     double second = 0;
     bool hasMinutes = false;
+    std::u16string form = u"H";
     if (c.Take(u':')) {
         hasMinutes = true;
         minute = c.Number(2);
         if (minute < 0 || minute > 59) return false;
+        form += u":mm";
         if (c.Take(u':')) {
             const int32_t s = c.Number(2);
             if (s < 0 || s > 59) return false;
             second = s;
+            form += u":ss";
             if (c.Take(u'.')) {
                 double scale = 0.1;
                 bool any = false;
@@ -187,6 +205,7 @@ bool ReadTime(Cursor& c, DateTextFields& f) {
                     any = true;
                 }
                 if (!any) return false;
+                form += u".S";
             }
         }
     }
@@ -197,6 +216,8 @@ bool ReadTime(Cursor& c, DateTextFields& f) {
     if (suffix == "am" || suffix == "pm" || suffix == "a" || suffix == "p") {
         if (hour < 1 || hour > 12) return false;
         h = hour % 12 + (suffix[0] == 'p' ? 12 : 0);
+        form[0] = u'h';
+        form += u" a";
     } else {
         c.pos = beforeSuffix;
         if (!hasMinutes) return false;
@@ -204,23 +225,28 @@ bool ReadTime(Cursor& c, DateTextFields& f) {
     }
     f.secondsOfDay = h * 3600.0 + minute * 60.0 + second;
     f.hasTime = true;
+    f.pattern += form;
     return true;
 }
 
 }  // namespace
 
-bool ParseDateTimeText(const CsString& text, DateTextFields& out) {
+bool ParseDateTimeText(const CsString& text, DateTextFields& out, bool dayFirst) {
     out = DateTextFields();
     Cursor c{text};
     c.SkipSpaces();
     if (c.AtEnd()) return false;
     const uint32_t start = c.pos;
     DateTextFields f;
-    if (ReadDate(c, f)) {
+    if (ReadDate(c, f, dayFirst)) {
         f.hasDate = true;
         const uint32_t afterDate = c.pos;
         c.SkipSpaces();
-        if (!c.AtEnd() && !(c.pos > afterDate && ReadTime(c, f))) return false;
+        if (!c.AtEnd()) {
+            if (c.pos == afterDate) return false;
+            f.pattern += u' ';
+            if (!ReadTime(c, f)) return false;
+        }
     } else {
         f = DateTextFields();
         c.pos = start;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/core/CsString.h"
 
@@ -15,10 +16,14 @@ struct DateTextFields {
     int32_t year = 0, month = 0, day = 0;
     bool shortYear = false;  // written with one or two digits
     double secondsOfDay = 0;
+    // The form the text was read in, in date-pattern letters ("M/d/yyyy h:mm a").
+    std::u16string pattern;
 };
 
 // True when the whole text is a date, a time, or a date followed by a time.
-bool ParseDateTimeText(const CsString& text, DateTextFields& out);
+// dayFirst reads "14/3/2024" and "14.3.2024" as day, month, year, as the
+// locales that write the day first do; otherwise "3/14/2024" is month first.
+bool ParseDateTimeText(const CsString& text, DateTextFields& out, bool dayFirst = false);
 
 // The text's serial number under the date system: a time alone is a fraction of
 // a day; a date alone before 1900 fails, and a two-digit year read as 2030 or
