@@ -112,18 +112,30 @@ TEST_F(NumberFormatRender, NonNumbers) {
 }
 
 // The texts LibreOffice shows for sheet_numfmt.xlsx (its "Formats" sheet: value,
-// code, formatted cell). Reviewed differences are skipped by code: fractions and
-// digit groups (the renderer shows the General form of a second digit block),
-// engineering exponents, conditions, fill characters, calendars and locale codes,
-// and General of very small or large numbers (no scientific form here).
+// code, formatted cell). Where this renderer deliberately shows something else,
+// the cell is listed with the text it shows here: a second digit block (fractions,
+// phone numbers) shows the General form, conditions are skipped and sections are
+// chosen by sign, exponents have two digits and no engineering step, fill and
+// padding characters write nothing, calendar letters are literal, and General
+// never switches to scientific form.
 TEST_F(NumberFormatRender, AgreesWithLibreOffice) {
     std::ifstream in("fixtures/sheet/sheet_numfmt.values.csv");
     ASSERT_TRUE(in);
-    const std::set<std::string> reviewed = {
-        "# ?/?", "# ??/??", "?/8", "# ?/4", "##0.0E+0", "[<=9999999]###-####;(###) ###-####",
-        "[>=1000000]0.0,,\"M\";[>=1000]0.0,\"K\";0",
-        "_(\"$\"* #,##0.00_);_(\"$\"* (#,##0.00);_(\"$\"* \"-\"??_);_(@_)",
-        "[$-411]ggge\"年\"m\"月\"d\"日\"", "[$-F800]dddd, mmmm dd, yyyy"};
+    const std::string accounting = "_(\"$\"* #,##0.00_);_(\"$\"* (#,##0.00);_(\"$\"* \"-\"??_);_(@_)";
+    const std::map<std::pair<std::string, std::string>, std::string> differs = {
+        {{"# ?/?", "1.25"}, "1.25"},
+        {{"# ??/??", "3.14159"}, "3.14159"},
+        {{"?/8", "0.5"}, "0.5"},
+        {{"# ?/4", "0.75"}, "0.75"},
+        {{"##0.0E+0", "0.000123"}, "1.2E-04"},
+        {{"[<=9999999]###-####;(###) ###-####", "5551234"}, "5551234"},
+        {{"[>=1000000]0.0,,\"M\";[>=1000]0.0,\"K\";0", "12500"}, "0.0M"},
+        {{accounting, "1234.5"}, "$1,234.50"},
+        {{accounting, "0"}, "$-"},
+        {{"[$-411]ggge\"\u5e74\"m\"\u6708\"d\"\u65e5\"", "45000"}, "ggge\u5e743\u670815\u65e5"},
+        {{"General", "1e-10"}, "0.0000000001"},
+        {{"General", "1e+20"}, "100000000000000000000"}};
+    int differing = 0;
     std::string line;
     std::map<int, std::pair<std::string, std::string>> rows;  // row -> (code, value)
     int compared = 0;
@@ -153,13 +165,19 @@ TEST_F(NumberFormatRender, AgreesWithLibreOffice) {
         if (f.size() < 5 || f[0] != "Formats" || f[1][0] != 'C' || f[1] == "C1") continue;
         if (f[2] != "number" && f[2] != "text") continue;  // formula cells show their boolean results
         const std::string code = codes[f[1].substr(1)];
-        if (reviewed.count(code)) continue;
         const std::string value = f[2] == "text" ? "\"" + f[3] + "\"" : f[3];
-        if (code == "General" && (std::stod(value) < 1e-5 || std::stod(value) > 1e15)) continue;
+        const auto known = differs.find({code, f[3]});
+        if (known != differs.end()) {
+            EXPECT_NE(known->second, f[4]) << f[1] << " " << code << " now agrees; drop it from the list";
+            EXPECT_EQ(Render(code, value), known->second) << f[1] << " " << code << " " << value;
+            ++differing;
+            continue;
+        }
         EXPECT_EQ(Render(code, value), f[4]) << f[1] << " " << code << " " << value;
         ++compared;
     }
     EXPECT_GT(compared, 20);
+    EXPECT_EQ(differing, static_cast<int>(differs.size()));
 }
 
 TEST(ExcelContentFormat, SectionsColoursAndChoice) {
