@@ -73,6 +73,15 @@ public:
 
 protected:
     EshParserVisitor* GetParser() const { return m_parser; }
+    // For readers whose stream region grows while they read: the region's
+    // bounds, the open containers (innermost last) and the cursor.
+    uint32_t GetStart() const { return m_start; }
+    uint32_t GetEnd() const { return m_end; }
+    void SetRegion(uint32_t start, uint32_t end) {
+        m_start = m_current = start;
+        m_end = end;
+    }
+    ChVector<EshHeader>& OpenContainers() { return m_open; }
 
 private:
     void RequireAttached() const;

@@ -69,8 +69,32 @@ public:
     EshContentRecordSet& GetRecords() { return m_records; }
     const EshContentRecordSet& GetRecords() const { return m_records; }
 
+    // The file format's client records of this object, owned; each setter frees
+    // the record held before.
+    EshRecord* GetClientAnchor() const { return m_clientAnchor; }
+    EshRecord* GetClientData() const { return m_clientData; }
+    EshRecord* GetClientTextBox() const { return m_clientTextBox; }
+    void SetClientAnchor(EshRecord* record) { Replace(m_clientAnchor, record); }
+    void SetClientData(EshRecord* record) { Replace(m_clientData, record); }
+    void SetClientTextBox(EshRecord* record) { Replace(m_clientTextBox, record); }
+
+    ~EshContentBase() override {
+        delete m_clientAnchor;
+        delete m_clientData;
+        delete m_clientTextBox;
+    }
+
 protected:
     EshContentRecordSet m_records;
+
+private:
+    static void Replace(EshRecord*& slot, EshRecord* record) {
+        if (slot != record) delete slot;
+        slot = record;
+    }
+    EshRecord* m_clientAnchor = nullptr;
+    EshRecord* m_clientData = nullptr;
+    EshRecord* m_clientTextBox = nullptr;
 };
 
 // The content-properties and content-locks groups of a group or shape.

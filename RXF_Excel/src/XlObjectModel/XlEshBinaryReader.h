@@ -1,0 +1,59 @@
+// The workbook's OfficeArt reader: reads a drawing that the record stream cuts
+// into drawing records around OBJ and TXO records, through a logical drawing
+// stream, and hangs the spreadsheet's client atoms on their shapes and groups.
+#pragma once
+
+#include <cstdint>
+
+#include "RXF_officecommon/src/officeart/EshBinaryReader.h"
+#include "RXF_officecommon/src/officeart/EshDrawing.h"
+
+class SsrwOOStream;
+class XlReadStgStream;
+
+// A drawing's root together with what the record reader needs of it: the drawing
+// kind (1 drawing group, 2 and 4 header/footer pictures, 3 a sheet's drawing,
+// 5 a selection), the drawing's logical size and its first record's position.
+class XlEshDrawingRoot : public EshRoot {
+public:
+    int32_t drawingKind = 0;
+    uint32_t drawingSize = 0;
+    uint32_t firstRecordPosition = 0;
+};
+
+class XlEshBinaryReader : public EshBinaryReader {
+public:
+    XlEshBinaryReader() = default;
+    ~XlEshBinaryReader() override;
+
+    // Binds to the record stream, positioned at the header of the first drawing
+    // record; the drawing's continuation records are mapped with it.
+    void Attach(SsrwOOStream* stream) override;
+    void ReadObject(EshObject& object) override;
+    void ReadHeaderAt(uint32_t position, EshHeader& out) override;
+    void ReadInto(EshRecord& record, const EshHeader& header) override;
+    void ReadContainer(EshRecord& record) override;
+    void ReadClientAnchor(EshObject& owner, const EshHeader& header) override;
+    void ReadClientData(EshObject& owner, const EshHeader& header) override;
+    void ReadClientTextbox(EshObject& owner, const EshHeader& header) override;
+
+    // The drawing's top record into the root, after Attach.
+    void ReadDrawing(XlEshDrawingRoot& root);
+
+    bool PatriarchRead() const { return m_patriarchRead; }
+    uint32_t Limit() const { return m_limit; }
+
+    // Set in the instance of child headers that lie beyond the drawing data
+    // mapped when the reader was attached.
+    static constexpr uint16_t LaterRecordMark = 0x1000;
+
+private:
+    // Maps further drawing records until the logical stream reaches end; 7000
+    // when no drawing record is left.
+    void EnsureMapped(uint64_t end);
+    void ReadChildHeaders(EshContainer& container, const EshHeader& header, bool translate);
+
+    bool m_patriarchRead = false;
+    uint32_t m_limit = 0;
+    XlReadStgStream* m_drawing = nullptr;
+};
