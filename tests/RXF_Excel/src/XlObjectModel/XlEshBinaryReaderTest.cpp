@@ -142,3 +142,44 @@ TEST(XlEshBinaryReader, RefusedCalls) {
     EXPECT_EQ(Code([&] { reader.ReadClientAnchor(patriarch, anchor); }), 0);
     EXPECT_EQ(Code([&] { reader.ReadClientData(patriarch, anchor); }), 0);
 }
+
+// A drawing whose container announces children that no further drawing record
+// holds: reading them fails with 7000 and the reader stays attached.
+TEST(XlEshBinaryReader, ChildrenBeyondTheLastDrawingRecord) {
+    std::vector<uint8_t> bytes;
+    auto put16 = [&](uint32_t v) {
+        bytes.push_back(uint8_t(v));
+        bytes.push_back(uint8_t(v >> 8));
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    put16(0x00EC);  // MSODRAWING: the drawing container and its group's header only
+    put16(16);
+    put16(0x000F);
+    put16(EshRecordType::DgContainer);
+    put32(40);
+    put16(0x000F);
+    put16(EshRecordType::SpgrContainer);
+    put32(32);
+    put16(0x000A);  // EOF, padded so that the stream is long enough
+    put16(40);
+    bytes.resize(bytes.size() + 40);
+
+    TestInput in(bytes);
+    XlEshObjectFactory factory;
+    XlEshBinaryReader reader;
+    reader.SetObjectFactory(&factory);
+    reader.Attach(in.get());
+    XlEshDrawingRoot root;
+    root.drawingKind = 3;
+    reader.ReadDrawing(root);
+    EXPECT_EQ(root.drawingSize, 16u);
+    EshContainer dg(EshRecordType::DgContainer);
+    reader.ReadObject(dg);
+    ASSERT_EQ(dg.GetChildCount(), 1u);
+    EshContainer spgr(EshRecordType::SpgrContainer);
+    EXPECT_EQ(Code([&] { reader.ReadObject(spgr); }), 7000);
+    EXPECT_TRUE(reader.IsAttached());
+}
