@@ -36,14 +36,41 @@ bool IsRestGeneral(const char16_t* s, uint32_t m, uint32_t n) {
     return rest.Equals("General") || rest.Equals("GENERAL");
 }
 
+// True when the code shows whole seconds (a seconds element without a fraction).
+bool ShowsWholeSeconds(const CsString& code) {
+    const char16_t* s = code.GetString();
+    const uint32_t n = code.GetLength();
+    for (uint32_t m = 0; m < n; ++m) {
+        const char16_t c = s[m];
+        if (c == u'"') {
+            while (m + 1 < n && s[m + 1] != u'"') ++m;
+            ++m;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++m;
+        } else if (c == u'[') {
+            while (m + 1 < n && s[m + 1] != u']') ++m;
+            ++m;
+        } else if (c == u's' || c == u'S') {
+            while (m + 1 < n && (s[m + 1] == u's' || s[m + 1] == u'S')) ++m;
+            if (m + 1 >= n || s[m + 1] != u'.') return true;
+        }
+    }
+    return false;
+}
+
 class SectionWalker {
 public:
     SectionWalker(const ExcelContentFormatClause& section, int numberSections, bool plainSign, bool isNumber,
                   double number, const CsString* text, int32_t dateSystem)
         : m_section(section), m_numberSections(numberSections), m_plainSign(plainSign), m_isNumber(isNumber),
           m_number(number), m_text(text) {
-        if (m_isNumber && section.GetKind() == ExcelContentFormatClause::kDateTime)
+        if (m_isNumber && section.GetKind() == ExcelContentFormatClause::kDateTime) {
             m_date = FromSerial(number, dateSystem);
+            // Whole seconds round before any element is written, so that hours
+            // and minutes agree with them (11:59:59.9 shows as 12:00:00).
+            if (ShowsWholeSeconds(section.GetText()) && m_date.Microsecond() >= 500001)
+                m_date.AddMicroseconds(1000000 - m_date.Microsecond());
+        }
     }
 
     // False when the code cannot be rendered.
