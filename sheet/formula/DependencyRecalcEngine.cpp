@@ -781,9 +781,63 @@ void TL_DependencyRecalcEngine::CellsReplaced(CellRangeCollection& ranges) {
     CWorkbook* wb = m_pWorkbook;
     if (!wb && ranges.GetCount() > 0 && ranges.At(0).m_pFirstSheet) wb = ranges.At(0).m_pFirstSheet->GetWorkbook();
     if (!wb) return;
-    // Replaced regions change registrations, areas and circles at once: the graph
-    // is built again from the cells as they now are.
-    Build(*wb);
+    m_pWorkbook = wb;
+    std::vector<TCellRangeEx> regions;
+    int64_t count = 0;
+    for (uint32_t i = 0; i < ranges.GetCount(); ++i) {
+        const TCellRangeEx& r = ranges.At(i);
+        int32_t first = SheetPosition(r.m_pFirstSheet), last = SheetPosition(r.m_pLastSheet);
+        if (first < 0 || last < 0 || !r.m_range.IsValid()) continue;
+        int64_t cells = static_cast<int64_t>(r.m_range.m_br.m_nRow - r.m_range.m_tl.m_nRow + 1) *
+                        (r.m_range.m_br.m_nCol - r.m_range.m_tl.m_nCol + 1) * (std::abs(last - first) + 1);
+        if (cells > 0) count += cells;
+        regions.push_back(r);
+    }
+    // Replacing more cells than the graph has nodes costs less as a rebuild.
+    if (count > static_cast<int64_t>(m_nodes.size())) {
+        Build(*wb);
+        return;
+    }
+    auto inside = [&](const TCellRefEx& key) {
+        for (const TCellRangeEx& r : regions)
+            if (Contains(r, key, *this)) return true;
+        return false;
+    };
+    // The formulas the regions held: circles through them change shape, so a
+    // member of one means a rebuild, as for a single cell.
+    std::vector<TCellRefEx> former;
+    for (auto& [key, node] : m_nodes) {
+        if (!node.hasFormula || !inside(key)) continue;
+        if (node.group) {
+            Build(*wb);
+            return;
+        }
+        former.push_back(key);
+    }
+    std::set<TCellRefEx, KeyLess> formerDependents(KeyLess{this});
+    for (const TCellRefEx& key : former) {
+        Unregister(key);
+        for (const TCellRefEx& d : Existing(key).dependents)
+            if (!inside(d)) formerDependents.insert(d);
+    }
+    // The formulas the regions hold now.
+    std::vector<TCellRefEx> current;
+    for (const TCellRangeEx& r : regions) ForEachFormulaCell(r, [&](const TCellRefEx& c) { current.push_back(c); });
+    for (const TCellRefEx& key : current) {
+        Register(key);
+        Node& node = Existing(key);
+        for (auto& [area, list] : m_areas)
+            if (Contains(area, key, *this))
+                for (const TCellRefEx& d : list) AddSorted(node.dependents, d);
+    }
+    for (const TCellRefEx& key : current)
+        if (Reaches(*this, m_nodes, key)) {
+            Build(*wb);
+            return;
+        }
+    for (const TCellRefEx& key : current) Existing(key).level = -1;
+    for (const TCellRefEx& key : current) Relevel(key);
+    for (const TCellRefEx& d : formerDependents) Relevel(d);
 }
 
 void TL_DependencyRecalcEngine::SheetRemoved(CWorkbook& workbook, int sheetPosition) {

@@ -246,3 +246,75 @@ TEST_F(Recalc, ForEachDependentAndSheetRemoval) {
 
 }  // namespace
 }  // namespace formula_test
+
+namespace formula_test {
+namespace {
+
+// Replacing regions in place leaves the graph as a rebuild from the cells
+// would: the same levels, every dependent a rebuild lists, and right values.
+TEST_F(Recalc, CellsReplacedKeepsTheGraphAsARebuildWould) {
+    SetNumber("A1", 1);
+    SetFormula("A2", "=A1+1");
+    SetFormula("B1", "=A2*2");
+    SetFormula("C1", "=SUM(A1:B2)");
+    SetFormula("C2", "=C1+B2");
+    SetFormula("D1", "=B1+1");
+    SetFormula("D2", "=C2+D1");
+    engine.Build(*wb);
+    engine.RecalculateAll(*wb);
+    EXPECT_EQ(Num("D2"), 12);
+
+    // A2 loses its formula, B2 gains one: A2:B2 replaced at once.
+    TCellRefEx a2 = Key("A2");
+    TCellData d(a2.m_nRow, a2.m_nCol);
+    Sheet()->GetCell(d);
+    d.m_nFormula = -1;
+    d.m_value = TCellValue::Number(5);
+    Sheet()->SetCell(d);
+    SetFormula("B2", "=A1*3");
+    CellRangeCollection ranges;
+    ranges.Add(TCellRangeEx(TCellRange(1, 0, 1, 1), Sheet(), Sheet()));
+    const size_t nodesBefore = engine.NodeCount();
+    engine.CellsReplaced(ranges);
+    EXPECT_GE(engine.NodeCount(), nodesBefore);  // no rebuild dropped a node
+
+    TL_DependencyRecalcEngine rebuilt;
+    rebuilt.Build(*wb);
+    for (const char* a1 : {"A1", "A2", "B1", "B2", "C1", "C2", "D1", "D2"}) {
+        SCOPED_TRACE(a1);
+        const auto* fresh = rebuilt.FindNode(Key(a1));
+        const auto* kept = engine.FindNode(Key(a1));
+        if (!fresh) continue;
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->hasFormula, fresh->hasFormula);
+        if (fresh->hasFormula) EXPECT_EQ(kept->level, fresh->level);
+        for (const TCellRefEx& dep : fresh->dependents)
+            EXPECT_NE(std::find(kept->dependents.begin(), kept->dependents.end(), dep), kept->dependents.end());
+    }
+    EXPECT_EQ(Level("B2"), 0);
+    EXPECT_EQ(Level("C1"), 1);  // after B2, now a formula inside its area
+
+    engine.RangesChanged(*wb, ranges);
+    // A1 2, A2 5, B1 10, B2 6: C1 23, C2 29, D1 11, D2 40.
+    Change("A1", 2);
+    EXPECT_EQ(Num("B2"), 6);
+    EXPECT_EQ(Num("C1"), 23);
+    EXPECT_EQ(Num("C2"), 29);
+    EXPECT_EQ(Num("D2"), 40);
+}
+
+TEST_F(Recalc, CellsReplacedOverMoreCellsThanNodesRebuilds) {
+    SetNumber("A1", 1);
+    SetFormula("B1", "=A1+1");
+    engine.Build(*wb);
+    SetFormula("A1", "=10");
+    CellRangeCollection ranges;
+    ranges.Add(TCellRangeEx(TCellRange(0, 0, 99, 9), Sheet(), Sheet()));
+    engine.CellsReplaced(ranges);
+    EXPECT_TRUE(engine.FindNode(Key("A1"))->hasFormula);
+    EXPECT_EQ(Level("A1"), 0);
+    EXPECT_EQ(Level("B1"), 1);
+}
+
+}  // namespace
+}  // namespace formula_test
