@@ -3,6 +3,7 @@
 // LibreOffice shows for the same cells.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <map>
 #include <set>
@@ -243,6 +244,36 @@ TEST(ExcelContentFormat, AmPmMarker) {
     EXPECT_TRUE(FormatCodeHasAmPm(CsString("h A/P")));
     EXPECT_FALSE(FormatCodeHasAmPm(CsString("h am/pm")));
     EXPECT_FALSE(FormatCodeHasAmPm(CsString("h \"AM/PM\"")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExcelContentFormat, ConditionsAndDateKinds) {
+    using C = ExcelContentFormatCondition;
+    const std::pair<int32_t, std::array<bool, 3>> table[] = {
+        {C::kEqual, {false, true, false}},       {C::kLess, {true, false, false}},
+        {C::kGreater, {false, false, true}},     {C::kLessEqual, {true, true, false}},
+        {C::kGreaterEqual, {false, true, true}}, {C::kNotEqual, {true, false, true}},
+        {0, {false, false, false}},              {7, {false, false, false}}};
+    for (const auto& [kind, expected] : table) {
+        C condition(kind, 100);
+        EXPECT_EQ(condition.Holds(99), expected[0]) << kind;
+        EXPECT_EQ(condition.Holds(100), expected[1]) << kind;
+        EXPECT_EQ(condition.Holds(101), expected[2]) << kind;
+    }
+    int32_t style = 7;
+    EXPECT_TRUE(ExcelContentFormat(1, CsString("h:mm")).GetDateTimeKind(style));
+    EXPECT_EQ(style, ExcelContentFormatClause::kTimeOnly);
+    EXPECT_TRUE(ExcelContentFormat(1, CsString("yyyy-mm-dd hh:mm")).GetDateTimeKind(style));
+    EXPECT_EQ(style, ExcelContentFormatClause::kDateAndTime);
+    EXPECT_FALSE(ExcelContentFormat(1, CsString("0.00")).GetDateTimeKind(style));
+    EXPECT_EQ(style, -1);
+    EXPECT_TRUE(MakeOverflowText()->Equals("###"));
+    EXPECT_TRUE(MakeEmptyText()->IsEmpty());
+    EXPECT_TRUE(MakeErrorText()->Equals("Error Value"));
+    EXPECT_TRUE(MakeBooleanText()->Equals("Boolean Value"));
 }
 
 }  // namespace
