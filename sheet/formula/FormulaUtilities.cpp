@@ -334,22 +334,24 @@ DateTimeValue DateTimeValue::SerialBase(int32_t dateSystem, double serial) {
     return serial < 60 ? DateTimeValue(1899, 12, 31) : DateTimeValue(1899, 12, 30);
 }
 
+// Serials go through the number formats' serial-day calculation, so both read
+// and write the same days.
 DateTimeValue DateTimeValue::FromSerial(double serial, int32_t dateSystem) {
-    DateTimeValue v = SerialBase(dateSystem, serial);
-    double whole = std::trunc(serial);
-    v.m_seconds += whole * kSecondsPerDay;
-    double micro = (serial - whole) * 86400000000.0;
-    v.AddMicroseconds(static_cast<int64_t>(micro < 0 ? -std::floor(-micro + 0.5) : std::floor(micro + 0.5)));
+    const SerialDateTime t = ::VRN::TL_Engine::FromSerial(serial, dateSystem);
+    DateTimeValue v;
+    v.m_seconds = static_cast<double>(t.days - kEpochShiftDays) * kSecondsPerDay +
+                  static_cast<double>(t.microsOfDay / 1000000);
+    v.m_micro = static_cast<int32_t>(t.microsOfDay % 1000000);
     return v;
 }
 
 double DateTimeValue::ToSerial(const DateTimeValue& value, int32_t dateSystem) {
-    DateTimeValue base = dateSystem == 1904 ? DateTimeValue(1904, 1, 1)
-                         : IsBefore(value, DateTimeValue(1900, 3, 1)) ? DateTimeValue(1899, 12, 31)
-                                                                       : DateTimeValue(1899, 12, 30);
-    double diff = value.m_seconds - base.m_seconds + value.m_micro / 1e6;
-    double days = std::floor(diff / kSecondsPerDay);
-    return days + (diff - days * kSecondsPerDay) / kSecondsPerDay;
+    if (!(std::fabs(value.m_seconds) < 1e17)) return 0;
+    const double days = std::floor(value.m_seconds / kSecondsPerDay);
+    SerialDateTime t;
+    t.days = static_cast<int64_t>(days) + kEpochShiftDays;
+    t.AddMicroseconds(std::llround((value.m_seconds - days * kSecondsPerDay) * 1e6) + value.m_micro);
+    return ::VRN::TL_Engine::ToSerial(t, dateSystem);
 }
 
 int32_t DateTimeValue::SerialWeekday(const DateTimeValue& value) {

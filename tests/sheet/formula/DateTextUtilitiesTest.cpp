@@ -2,6 +2,7 @@
 // written back through a pattern, and single fields picked out of a date text.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/foundation/Locale.h"
@@ -133,6 +134,37 @@ TEST_F(DateTextUtilitiesTest, ExtractDateFieldFindsTheFieldAtTheSamePlace) {
         SCOPED_TRACE(std::string(c.pattern) + " | " + c.text);
         EXPECT_EQ(U16(ExtractDateField(CsString(c.pattern), CsString(c.text), c.letter)), std::u16string(c.field));
     }
+}
+
+TEST_F(DateTextUtilitiesTest, SerialsMapToDatesWithTheShortFebruaryOf1900) {
+    struct Case {
+        double serial;
+        int32_t system;
+        int32_t y, m, d, hour, micro;
+    };
+    const Case kCases[] = {
+        {1, 1900, 1900, 1, 1, 0, 0},      {59, 1900, 1900, 2, 28, 0, 0}, {60, 1900, 1900, 2, 28, 0, 0},
+        {61, 1900, 1900, 3, 1, 0, 0},     {0, 1904, 1904, 1, 1, 0, 0},   {45365.5, 1900, 2024, 3, 14, 12, 0},
+        {1 + 1.0 / 86400000000.0, 1900, 1900, 1, 1, 0, 1},  // one microsecond, rounded to it
+        {-1.25, 1904, 1903, 12, 30, 18, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.serial);
+        const DateTimeValue v = DateTimeValue::FromSerial(c.serial, c.system);
+        EXPECT_EQ(v.Year(), c.y);
+        EXPECT_EQ(v.Month(), c.m);
+        EXPECT_EQ(v.Day(), c.d);
+        EXPECT_EQ(v.Hour(), c.hour);
+        EXPECT_EQ(v.Microseconds(), c.micro);
+        if (c.serial != 60) EXPECT_NEAR(DateTimeValue::ToSerial(v, c.system), c.serial, 1e-11);
+    }
+    // Serial 60 has no day of its own: it reads back as 59.
+    EXPECT_EQ(DateTimeValue::ToSerial(DateTimeValue::FromSerial(60, 1900), 1900), 59);
+    const DateTimeValue first(1900, 1, 1);
+    EXPECT_EQ(first.DayOfWeek(), 0);
+    EXPECT_EQ(DateTimeValue::SerialWeekday(first), 6);
+    // A value no calendar holds reads as day zero instead of overflowing.
+    EXPECT_EQ(DateTimeValue::FromSerial(std::nan(""), 1904).Year(), 1904);
 }
 
 }  // namespace
