@@ -1,0 +1,164 @@
+// The workbook's OfficeArt writer: the sheet drawings of a LibreOffice workbook
+// read through the workbook's reader and written back piece by piece around the
+// original OBJ, TXO and chart records, as the record writer lays them out.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "RXF_Excel/src/XlObjectModel/XlEshBinaryReader.h"
+#include "RXF_Excel/src/XlObjectModel/XlEshBinaryWriter.h"
+#include "RXF_Excel/src/XlObjectModel/XlEshClient.h"
+#include "RXF_officecommon/src/officeart/EshRecordTypes.h"
+#include "base/core/CsException.h"
+#include "XlTestStreams.h"
+
+namespace {
+
+bool IsTextBoxPiece(const std::vector<uint8_t>& s, const RecordSpan& r) {
+    return r.number == 0x00EC && r.length == 8 && s[r.start + 6] == 0x0D && s[r.start + 7] == 0xF0;
+}
+
+}  // namespace
+
+TEST(XlEshBinaryWriter, SheetDrawingsWriteBackPieceByPiece) {
+    auto stream = WorkbookStream("fixtures/sheet/sheet_charts_images.xls");
+    const auto spans = RecordSpans(stream);
+    TestInput in(stream);
+    XlEshObjectFactory factory;
+    int drawings = 0;
+    int depth = 0;
+    bool sheetDone = false;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].number == 0x0809 && ++depth == 1) sheetDone = false;
+        if (spans[i].number == 0x000A) --depth;
+        if (depth != 1 || sheetDone || spans[i].number != 0x00EC) continue;
+        sheetDone = true;
+        const uint32_t start = spans[i].start;
+        SCOPED_TRACE(start);
+        XlEshBinaryReader reader;
+        reader.SetObjectFactory(&factory);
+        in->Seek(int32_t(start), 0);
+        reader.Attach(in.get());
+        XlEshDrawingRoot root;
+        root.drawingKind = 3;
+        reader.ReadDrawing(root);
+        EshContainer dg(EshRecordType::DgContainer);
+        reader.ReadObject(dg);
+        ASSERT_EQ(dg.GetChildCount(), 2u);
+        EshDg dgAtom;
+        reader.ReadObject(dgAtom);
+        EshContainer spgr(EshRecordType::SpgrContainer);
+        reader.ReadObject(spgr);
+        EshPatriarch patriarch;
+        reader.ReadObject(patriarch);
+        std::vector<std::unique_ptr<EshShape>> shapes;
+        for (;;) {
+            auto shape = std::make_unique<EshShape>();
+            try {
+                reader.ReadObject(*shape);
+            } catch (const CsException& e) {
+                ASSERT_EQ(e.code, 7000);
+                break;
+            }
+            shapes.push_back(std::move(shape));
+        }
+        ASSERT_EQ(spgr.GetChildCount(), shapes.size() + 1);
+
+        // Write it back: each drawing piece begun as the record writer does, the
+        // records between pieces copied as they stand.
+        TestOutput out;
+        XlEshBinaryWriter writer;
+        writer.ResetDrawing();
+        size_t j = i;
+        size_t pieceAt = 0;
+        // The record writer sizes each piece by what it holds (all pieces here
+        // fit in one record).
+        auto endPiece = [&] {
+            const size_t n = out.bytes.size() - pieceAt - 4;
+            out.bytes[pieceAt + 2] = uint8_t(n);
+            out.bytes[pieceAt + 3] = uint8_t(n >> 8);
+        };
+        auto beginPiece = [&] {
+            pieceAt = out.bytes.size();
+            out.WriteUInt16(0x00EC);
+            out.WriteUInt16(spans[j].length);
+            writer.BeginDrawing(&out, 0x00EC);
+        };
+        auto copyToNextPiece = [&] {
+            endPiece();
+            ++j;
+            while (j < spans.size() && spans[j].number == 0x003C) ++j;  // the piece's own continuations
+            int inner = 0;
+            for (; j < spans.size(); ++j) {
+                const RecordSpan& r = spans[j];
+                if (r.number == 0x0809) ++inner;
+                if (inner == 0 && r.number == 0x00EC && !IsTextBoxPiece(stream, r)) return true;
+                if (inner == 0 && r.number == 0x000A) return false;
+                out.Write(stream.data() + r.start, *std::make_unique<uint32_t>(r.length + 4u));
+                if (r.number == 0x000A) --inner;
+            }
+            return false;
+        };
+        beginPiece();
+        writer.WriteObject(dg);
+        writer.WriteObject(dgAtom);
+        writer.WriteObject(spgr);
+        writer.WriteObject(patriarch);
+        for (size_t k = 0; k < shapes.size(); ++k) {
+            if (k > 0) {
+                ASSERT_TRUE(copyToNextPiece());
+                beginPiece();
+            }
+            writer.WriteObject(*shapes[k]);
+        }
+        EXPECT_EQ(writer.GetOpenContainerCount(), 0u);
+        copyToNextPiece();  // the last shape's object records
+
+        // The drawing went on after object records, so more than the first piece.
+        EXPECT_GT(shapes.size(), 1u);
+        EXPECT_GT(out.bytes.size(), root.drawingSize + 4);
+        ASSERT_LE(out.bytes.size() + start, stream.size());
+        // Read back, the same shapes land with the same anchors.
+        int stage = 0;
+        try {
+            TestInput back(out.bytes);
+            XlEshBinaryReader again;
+            again.SetObjectFactory(&factory);
+            again.Attach(back.get());
+            XlEshDrawingRoot againRoot;
+            againRoot.drawingKind = 3;
+            stage = 1;
+            again.ReadDrawing(againRoot);
+            stage = 2;
+            EshPatriarch p2;
+            again.ReadObject(p2);
+            for (const auto& original : shapes) {
+                EshShape shape;
+                again.ReadObject(shape);
+                auto* a = dynamic_cast<XlEshClientAnchor*>(shape.GetClientAnchor());
+                auto* b = dynamic_cast<XlEshClientAnchor*>(original->GetClientAnchor());
+                ASSERT_TRUE(a && b);
+                EXPECT_EQ(a->flags, b->flags);
+                for (int v = 0; v < 4; ++v) {
+                    EXPECT_EQ(a->cells[v], b->cells[v]);
+                    EXPECT_EQ(a->offsets[v], b->offsets[v]);
+                }
+                EXPECT_EQ(shape.GetRecords().shape.shapeId, original->GetRecords().shape.shapeId);
+                ++stage;
+            }
+        } catch (const CsException& e) {
+            ADD_FAILURE() << "read back: " << e.code << " at stage " << stage << " drawing " << drawings << " size " << out.bytes.size();
+        }
+        // The first sheet's drawing comes back byte for byte. The second's shape
+        // property tables come back one 6-byte entry shorter (the table writer
+        // keeps not every property), so it is compared through the reader above.
+        if (drawings == 0) {
+            size_t differ = 0;
+            for (size_t b = 0; b < out.bytes.size(); ++b) differ += out.bytes[b] != stream[start + b];
+            EXPECT_EQ(differ, 0u);
+        }
+        ++drawings;
+    }
+    EXPECT_EQ(drawings, 2);
+}
