@@ -15,6 +15,18 @@
 
 namespace {
 
+// A record stream that, like a file, may be positioned past its end; the
+// property table writer places complex data ahead of its entries that way.
+class SparseOutput : public TestOutput {
+public:
+    void Seek(int32_t offset, int origin) override {
+        const int64_t base = origin == 0 ? 0 : origin == 1 ? int64_t(Tell()) : int64_t(bytes.size());
+        const int64_t p = base + offset;
+        if (p > int64_t(bytes.size())) bytes.resize(size_t(p));
+        TestOutput::Seek(int32_t(p), 0);
+    }
+};
+
 bool IsTextBoxPiece(const std::vector<uint8_t>& s, const RecordSpan& r) {
     return r.number == 0x00EC && r.length == 8 && s[r.start + 6] == 0x0D && s[r.start + 7] == 0xF0;
 }
@@ -67,7 +79,7 @@ TEST(XlEshBinaryWriter, SheetDrawingsWriteBackPieceByPiece) {
 
         // Write it back: each drawing piece begun as the record writer does, the
         // records between pieces copied as they stand.
-        TestOutput out;
+        SparseOutput out;
         XlEshBinaryWriter writer;
         writer.ResetDrawing();
         size_t j = i;
@@ -150,10 +162,8 @@ TEST(XlEshBinaryWriter, SheetDrawingsWriteBackPieceByPiece) {
         } catch (const CsException& e) {
             ADD_FAILURE() << "read back: " << e.code << " at stage " << stage << " drawing " << drawings << " size " << out.bytes.size();
         }
-        // The first sheet's drawing comes back byte for byte. The second's shape
-        // property tables come back one 6-byte entry shorter (the table writer
-        // keeps not every property), so it is compared through the reader above.
-        if (drawings == 0) {
+        // Both come back byte for byte.
+        {
             size_t differ = 0;
             for (size_t b = 0; b < out.bytes.size(); ++b) differ += out.bytes[b] != stream[start + b];
             EXPECT_EQ(differ, 0u);
