@@ -96,29 +96,13 @@ OperandToken* Fn_DAYS360(OperandToken* const* b, OperandToken* const* e, Evaluat
 
 namespace {
 
-// Whether an argument, references resolved, is something other than text.
-class IsNonText : public AutoResolveRefsVisitor {
-public:
-    using AutoResolveRefsVisitor::AutoResolveRefsVisitor;
-    using AutoResolveRefsVisitor::Visit;
-    void Visit(const tMissArg&) override {}
-    void Visit(const tStr&) override { m_result = false; }
-    void Visit(const tErr&) override {}
-    void Visit(const tBool&) override {}
-    void Visit(const tInt&) override {}
-    void Visit(const tNum&) override {}
-    void Visit(const tArray& t) override { t.VisitElementAt(0, 0, *this); }
-    bool m_result = true;
-};
-
 OperandToken* SerialOfDateText(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c, bool wantDate) {
     return GuardErrors([&]() -> OperandToken* {
         const OperandToken* t = ArgAt(b, e, 0);
         if (!t) return new tErr(kErrValue);
-        IsNonText test(c);
-        t->AcceptOperand(test);
+        const bool nonText = IsNonTextArgument(*t, c);
         const CsString text = ToText(*t, c);  // an error argument throws here
-        if (test.m_result) return new tErr(kErrValue);
+        if (nonText) return new tErr(kErrValue);
         DateTextFields fields;
         double serial;
         if (!ParseDateTimeText(text, fields)) return new tErr(kErrValue);

@@ -346,18 +346,18 @@ void CollectingAccumulator::Visit(const tStr& t) {
     if (TextToNumber(t.m_text, v) && t.m_text.GetLength() > 0)
         m_values.push_back(v);
     else
-        m_error.reset(new tErr(kErrValue));
+        ReplaceOwnedToken(m_error, new tErr(kErrValue));
 }
 
 // A number that is not a number (only a damaged file holds one) is #NUM!.
 void CollectingAccumulator::Visit(const tNum& t) {
     if (std::isnan(t.m_value))
-        m_error.reset(new tErr(kErrNum));
+        ReplaceOwnedToken(m_error, new tErr(kErrNum));
     else
         m_values.push_back(t.m_value);
 }
 
-void CollectingAccumulator::Visit(const tErr& t) { m_error.reset(new tErr(t.m_value)); }
+void CollectingAccumulator::Visit(const tErr& t) { ReplaceOwnedToken(m_error, new tErr(t.m_value)); }
 
 void CollectingAccumulator::Visit(const tBool& t) {
     const bool counts = t.m_origin.m_bFromCell    ? m_options.cellLogicals
@@ -378,15 +378,30 @@ class ValueOf : public AutoResolveRefsVisitor {
 public:
     using AutoResolveRefsVisitor::AutoResolveRefsVisitor;
     using AutoResolveRefsVisitor::Visit;
-    void Visit(const tMissArg& t) override { m_value.reset(t.Clone()); }
-    void Visit(const tStr& t) override { m_value.reset(t.Clone()); }
-    void Visit(const tErr& t) override { m_value.reset(t.Clone()); }
-    void Visit(const tBool& t) override { m_value.reset(t.Clone()); }
-    void Visit(const tInt& t) override { m_value.reset(t.Clone()); }
-    void Visit(const tNum& t) override { m_value.reset(t.Clone()); }
-    void Visit(const tArray& t) override { m_value.reset(t.Clone()); }
-    void Visit(const tRefList&) override { m_value.reset(new tErr(kErrValue)); }
+    void Visit(const tMissArg& t) override { ReplaceOwnedToken(m_value, t.Clone()); }
+    void Visit(const tStr& t) override { ReplaceOwnedToken(m_value, t.Clone()); }
+    void Visit(const tErr& t) override { ReplaceOwnedToken(m_value, t.Clone()); }
+    void Visit(const tBool& t) override { ReplaceOwnedToken(m_value, t.Clone()); }
+    void Visit(const tInt& t) override { ReplaceOwnedToken(m_value, t.Clone()); }
+    void Visit(const tNum& t) override { ReplaceOwnedToken(m_value, t.Clone()); }
+    void Visit(const tArray& t) override { ReplaceOwnedToken(m_value, t.Clone()); }
+    void Visit(const tRefList&) override { ReplaceOwnedToken(m_value, new tErr(kErrValue)); }
     std::unique_ptr<OperandToken> m_value;
+};
+
+// Whether an argument, references resolved, is something other than text.
+class IsNonText : public AutoResolveRefsVisitor {
+public:
+    using AutoResolveRefsVisitor::AutoResolveRefsVisitor;
+    using AutoResolveRefsVisitor::Visit;
+    void Visit(const tMissArg&) override {}
+    void Visit(const tStr&) override { m_result = false; }
+    void Visit(const tErr&) override {}
+    void Visit(const tBool&) override {}
+    void Visit(const tInt&) override {}
+    void Visit(const tNum&) override {}
+    void Visit(const tArray& t) override { t.VisitElementAt(0, 0, *this); }
+    bool m_result = true;
 };
 
 class ThreeDimensional : public OperandVisitor {
@@ -411,8 +426,29 @@ public:
 std::unique_ptr<OperandToken> ResolvedValue(const OperandToken& token, EvaluationContext& context) {
     ValueOf value(context);
     token.AcceptOperand(value);
-    if (!value.m_value) value.m_value.reset(new tErr(kErrValue));
+    if (!value.m_value) ReplaceOwnedToken(value.m_value, new tErr(kErrValue));
     return std::move(value.m_value);
+}
+
+void ReplaceOwnedToken(std::unique_ptr<OperandToken>& slot, OperandToken* token) {
+    if (slot.get() != token) slot.reset(token);
+}
+
+bool IsBlankArgument(const OperandToken& token, EvaluationContext& context) {
+    return dynamic_cast<const tMissArg*>(ResolvedValue(token, context).get()) != nullptr;
+}
+
+bool IsNonTextArgument(const OperandToken& token, EvaluationContext& context) {
+    IsNonText test(context);
+    token.AcceptOperand(test);
+    return test.m_result;
+}
+
+bool ReadLogicalValue(const OperandToken& token, EvaluationContext& context) {
+    if (dynamic_cast<const tArea*>(&token) || dynamic_cast<const tArea3d*>(&token)) return false;
+    const std::unique_ptr<OperandToken> resolved = ResolvedValue(token, context);
+    const auto* value = dynamic_cast<const tBool*>(resolved.get());
+    return value && value->m_value;
 }
 
 bool IsThreeDimensional(const OperandToken& token) {

@@ -98,6 +98,18 @@ inline double ToNumberE(const OperandToken& t, EvaluationContext& c, double d = 
 // default, a number is true when not 0, text throws 22532.
 bool ToBoolean(const OperandToken& token, EvaluationContext& context, bool defaultValue);
 
+// True for a left-out argument or an empty cell, references resolved.
+bool IsBlankArgument(const OperandToken& token, EvaluationContext& context);
+// False only for a text value, references resolved (an array by its first element).
+bool IsNonTextArgument(const OperandToken& token, EvaluationContext& context);
+// True only for the boolean TRUE, written or in the one cell a reference names;
+// areas and arrays read as false.
+bool ReadLogicalValue(const OperandToken& token, EvaluationContext& context);
+
+// A visitor's result or error slot: storing a token deletes the one held unless
+// it is the same object; the slot deletes what it holds when it goes.
+void ReplaceOwnedToken(std::unique_ptr<OperandToken>& slot, OperandToken* token);
+
 // The whole text as one number in the current locale ("" reads as 0).
 bool TextToNumber(const CsString& text, double& out);
 
