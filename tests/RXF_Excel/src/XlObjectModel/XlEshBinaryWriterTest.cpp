@@ -9,6 +9,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlEshBinaryReader.h"
 #include "RXF_Excel/src/XlObjectModel/XlEshBinaryWriter.h"
 #include "RXF_Excel/src/XlObjectModel/XlEshClient.h"
+#include "RXF_officecommon/src/officeart/EshRawAtom.h"
 #include "RXF_officecommon/src/officeart/EshRecordTypes.h"
 #include "base/core/CsException.h"
 #include "XlTestStreams.h"
@@ -171,4 +172,41 @@ TEST(XlEshBinaryWriter, SheetDrawingsWriteBackPieceByPiece) {
         ++drawings;
     }
     EXPECT_EQ(drawings, 2);
+}
+
+// A group container whose header straddles the end of the drawing record gets its
+// final length written after the CONTINUE header, which stays as it was.
+TEST(XlEshBinaryWriter, ContainerHeaderAcrossAContinueRecord) {
+    SparseOutput out;
+    out.WriteUInt16(0x00EC);
+    out.WriteUInt16(8224);
+    XlEshBinaryWriter writer;
+    writer.BeginDrawing(&out, 0x00EC);
+    EshContainer dg(EshRecordType::DgContainer);
+    dg.AddChildHeader(EshHeader());
+    dg.AddChildHeader(EshHeader());
+    writer.WriteObject(dg);
+    EshRawAtom filler(0xF11E, 0);
+    std::vector<uint8_t> fill(8224 - 8 - 8 - 4, 0xAB);
+    filler.GetData().Assign(fill.data(), uint32_t(fill.size()));
+    writer.WriteObject(filler);
+    EshContainer spgr(EshRecordType::SpgrContainer);
+    spgr.AddChildHeader(EshHeader());
+    writer.WriteObject(spgr);
+    EXPECT_EQ(writer.GetOpenContainerCount(), 2u);
+    EshRawAtom child(0xF11E, 0);
+    const uint8_t ten[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    child.GetData().Assign(ten, 10);
+    writer.WriteObject(child);
+    EXPECT_EQ(writer.GetOpenContainerCount(), 0u);  // both closed after their last child
+
+    auto u16 = [&](size_t at) { return unsigned(out.bytes[at] | out.bytes[at + 1] << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    ASSERT_EQ(out.bytes.size(), 4u + 8224 + 4 + 4 + 18);
+    EXPECT_EQ(u32(8), 8u + 8204 + 8 + 18);           // the drawing container
+    EXPECT_EQ(u16(4 + 8220), 0x000Fu);               // the group's header, first half
+    EXPECT_EQ(u16(4 + 8222), unsigned(EshRecordType::SpgrContainer));
+    EXPECT_EQ(u16(4 + 8224), 0x003Cu);               // the CONTINUE header, untouched
+    EXPECT_EQ(u16(4 + 8226), 8224u);
+    EXPECT_EQ(u32(4 + 8228), 18u);                   // the group's length after it
 }
