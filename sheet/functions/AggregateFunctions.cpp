@@ -20,9 +20,9 @@ public:
     using AccumulatorVisitor::Visit;
     bool ShouldContinue() const override { return !m_error; }
     void Visit(const tStr& t) override {
-        if (IsLiteral(t)) m_error.reset(new tErr(kErrValue));
+        if (IsLiteral(t)) ReplaceOwnedToken(m_error, new tErr(kErrValue));
     }
-    void Visit(const tErr& t) override { m_error.reset(new tErr(t.m_value)); }
+    void Visit(const tErr& t) override { ReplaceOwnedToken(m_error, new tErr(t.m_value)); }
     void Visit(const tInt& t) override { Number(t.m_value); }
     void Visit(const tNum& t) override { Number(t.m_value); }
     virtual void Number(double v) = 0;

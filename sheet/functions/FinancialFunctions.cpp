@@ -23,7 +23,7 @@ bool ReadNumberArguments(OperandToken* const* b, OperandToken* const* e, Evaluat
             if (const OperandToken* t = ArgAt(b, e, i)) out[i] = ToNumberA(*t, c);
     } catch (const CsException& x) {
         if (x.code < 22529 || x.code > 22537) throw;
-        error.reset(MakeErrorToken(x.code));
+        ReplaceOwnedToken(error, MakeErrorToken(x.code));
         return false;
     }
     return true;
@@ -129,7 +129,7 @@ private:
         o.literalValues = false;
         return o;
     }
-    void Fail(uint8_t error) { m_error.reset(new tErr(error)); }
+    void Fail(uint8_t error) { ReplaceOwnedToken(m_error, new tErr(error)); }
     std::unique_ptr<OperandToken> m_error;
     CollectingAccumulator m_collector;
 };

@@ -306,16 +306,16 @@ public:
     void Visit(const tArea3d& t) override { OnItsSheet(t.GetXti(), t.AsArea()); }
     void Visit(const tArray& t) override {
         if (m_row >= t.m_rows || m_column >= t.m_cols) throw CsException(SheetError::Ref);
-        m_result.reset(t.ElementAt(m_row, m_column));
+        ReplaceOwnedToken(m_result, t.ElementAt(m_row, m_column));
     }
     void Visit(const tRef& t) override {
         if (m_row != 0 || m_column != 0) throw CsException(SheetError::Ref);
-        m_result.reset(EvaluateCell(t.Row(), t.Column(), m_context));
+        ReplaceOwnedToken(m_result, EvaluateCell(t.Row(), t.Column(), m_context));
     }
     void Visit(const tArea& given) override {
         const tArea a = Ordered(given);
         if (m_row >= a.Height() || m_column >= a.Width()) throw CsException(SheetError::Ref);
-        m_result.reset(EvaluateCell(a.FirstRow() + m_row, a.FirstColumn() + m_column, m_context));
+        ReplaceOwnedToken(m_result, EvaluateCell(a.FirstRow() + m_row, a.FirstColumn() + m_column, m_context));
     }
 
 private:
@@ -402,24 +402,24 @@ public:
         : m_row(row), m_column(column), m_area(area), m_context(context) {
         if (row < 0 || column < 0 || area < 1) throw CsException(SheetError::Value);
     }
-    void Visit(const tMissArg&) override { m_result.reset(new tErr(kErrValue)); }
-    void Visit(const tStr&) override { m_result.reset(new tErr(kErrValue)); }
-    void Visit(const tBool&) override { m_result.reset(new tErr(kErrValue)); }
-    void Visit(const tErr& t) override { m_result.reset(new tErr(t.m_value)); }
+    void Visit(const tMissArg&) override { ReplaceOwnedToken(m_result, new tErr(kErrValue)); }
+    void Visit(const tStr&) override { ReplaceOwnedToken(m_result, new tErr(kErrValue)); }
+    void Visit(const tBool&) override { ReplaceOwnedToken(m_result, new tErr(kErrValue)); }
+    void Visit(const tErr& t) override { ReplaceOwnedToken(m_result, new tErr(t.m_value)); }
     void Visit(const tInt& t) override { Single(t.m_value); }
     void Visit(const tNum& t) override { Single(t.m_value); }
     void Visit(const tRef& t) override {
         if (m_row <= 1 && m_column <= 1 && m_area == 1)
-            m_result.reset(t.Clone());
+            ReplaceOwnedToken(m_result, t.Clone());
         else
-            m_result.reset(new tErr(kErrRef));
+            ReplaceOwnedToken(m_result, new tErr(kErrRef));
     }
     void Visit(const tArea& given) override {
         const tArea a = Ordered(given);
         if (m_area != 1 || m_row > a.Height() || m_column > a.Width()) {
-            m_result.reset(new tErr(kErrRef));
+            ReplaceOwnedToken(m_result, new tErr(kErrRef));
         } else if (m_row == 0 && m_column == 0) {
-            m_result.reset(given.Clone());
+            ReplaceOwnedToken(m_result, given.Clone());
         } else if (m_column == 0) {
             m_result.reset(new tArea(tRef(tRef::kCode, static_cast<uint16_t>(a.FirstRow() + m_row - 1),
                                           Field(given.m_first, a.FirstColumn())),
@@ -437,15 +437,15 @@ public:
     }
     void Visit(const tArray& t) override {
         if (m_area != 1 || m_row > t.m_rows || m_column > t.m_cols) {
-            m_result.reset(new tErr(kErrRef));
+            ReplaceOwnedToken(m_result, new tErr(kErrRef));
         } else if (m_row == 0 && m_column == 0) {
-            m_result.reset(t.Clone());
+            ReplaceOwnedToken(m_result, t.Clone());
         } else if (m_column == 0) {
-            m_result.reset(t.ExtractRow(m_row - 1));
+            ReplaceOwnedToken(m_result, t.ExtractRow(m_row - 1));
         } else if (m_row == 0) {
-            m_result.reset(t.ExtractColumn(m_column - 1));
+            ReplaceOwnedToken(m_result, t.ExtractColumn(m_column - 1));
         } else {
-            m_result.reset(t.ElementAt(m_row - 1, m_column - 1));
+            ReplaceOwnedToken(m_result, t.ElementAt(m_row - 1, m_column - 1));
         }
     }
     // A 3-D reference to one sheet is indexed as on that sheet; the result keeps its XTI index.
@@ -455,7 +455,7 @@ public:
     void Visit(const tArea3d& t) override { OnItsSheet(t.GetXti(), tArea(t.m_first, t.m_last)); }
     void Visit(const tRefList& t) override {
         if (m_area > static_cast<int32_t>(t.m_members.size())) {
-            m_result.reset(new tErr(kErrRef));
+            ReplaceOwnedToken(m_result, new tErr(kErrRef));
             return;
         }
         const int32_t area = m_area;
@@ -469,20 +469,20 @@ private:
     void OnItsSheet(uint16_t xti, const OperandToken& plain) {
         uint8_t error = kErrRef;
         if (!SingleSheetOf(xti, m_context, error)) {
-            m_result.reset(new tErr(error));
+            ReplaceOwnedToken(m_result, new tErr(error));
             return;
         }
         plain.AcceptOperand(*this);
         if (auto* r = dynamic_cast<const tRef*>(m_result.get()))
-            m_result.reset(new tRef3d(tRef3d::kCode, xti, r->m_row, r->m_col));
+            ReplaceOwnedToken(m_result, new tRef3d(tRef3d::kCode, xti, r->m_row, r->m_col));
         else if (auto* a = dynamic_cast<const tArea*>(m_result.get()))
-            m_result.reset(new tArea3d(xti, a->m_first.m_row, a->m_first.m_col, a->m_last.m_row, a->m_last.m_col));
+            ReplaceOwnedToken(m_result, new tArea3d(xti, a->m_first.m_row, a->m_first.m_col, a->m_last.m_row, a->m_last.m_col));
     }
     void Single(double v) {
         if (m_row <= 1 && m_column <= 1 && m_area == 1)
-            m_result.reset(new tNum(v));
+            ReplaceOwnedToken(m_result, new tNum(v));
         else
-            m_result.reset(new tErr(kErrRef));
+            ReplaceOwnedToken(m_result, new tErr(kErrRef));
     }
     int32_t m_row, m_column, m_area;
     EvaluationContext& m_context;
@@ -637,22 +637,22 @@ namespace {
 class RowsOrColumns : public OperandVisitor {
 public:
     RowsOrColumns(bool rows, EvaluationContext& context) : m_rows(rows), m_context(context) {}
-    void Visit(const tMissArg&) override { m_result.reset(new tErr(kErrValue)); }
-    void Visit(const tStr&) override { m_result.reset(new tErr(kErrValue)); }
-    void Visit(const tBool&) override { m_result.reset(new tErr(kErrValue)); }
-    void Visit(const tErr& t) override { m_result.reset(new tErr(t.m_value)); }
-    void Visit(const tInt&) override { m_result.reset(new tNum(1)); }
-    void Visit(const tNum&) override { m_result.reset(new tNum(1)); }
-    void Visit(const tRef&) override { m_result.reset(new tNum(1)); }
+    void Visit(const tMissArg&) override { ReplaceOwnedToken(m_result, new tErr(kErrValue)); }
+    void Visit(const tStr&) override { ReplaceOwnedToken(m_result, new tErr(kErrValue)); }
+    void Visit(const tBool&) override { ReplaceOwnedToken(m_result, new tErr(kErrValue)); }
+    void Visit(const tErr& t) override { ReplaceOwnedToken(m_result, new tErr(t.m_value)); }
+    void Visit(const tInt&) override { ReplaceOwnedToken(m_result, new tNum(1)); }
+    void Visit(const tNum&) override { ReplaceOwnedToken(m_result, new tNum(1)); }
+    void Visit(const tRef&) override { ReplaceOwnedToken(m_result, new tNum(1)); }
     void Visit(const tRef3d& t) override {
-        if (OneSheet(t.GetXti())) m_result.reset(new tNum(1));
+        if (OneSheet(t.GetXti())) ReplaceOwnedToken(m_result, new tNum(1));
     }
-    void Visit(const tArray& t) override { m_result.reset(new tNum(m_rows ? t.m_rows : t.m_cols)); }
+    void Visit(const tArray& t) override { ReplaceOwnedToken(m_result, new tNum(m_rows ? t.m_rows : t.m_cols)); }
     void Visit(const tArea& t) override { Span(t.FirstRow(), t.LastRow(), t.FirstColumn(), t.LastColumn()); }
     void Visit(const tArea3d& t) override {
         if (OneSheet(t.GetXti())) Span(t.FirstRow(), t.LastRow(), t.FirstColumn(), t.LastColumn());
     }
-    void Visit(const tRefList&) override { m_result.reset(new tErr(kErrRef)); }
+    void Visit(const tRefList&) override { ReplaceOwnedToken(m_result, new tErr(kErrRef)); }
     std::unique_ptr<OperandToken> m_result;
 
 private:
@@ -660,11 +660,11 @@ private:
     bool OneSheet(uint16_t xti) {
         uint8_t error = kErrRef;
         if (SingleSheetOf(xti, m_context, error)) return true;
-        m_result.reset(new tErr(error));
+        ReplaceOwnedToken(m_result, new tErr(error));
         return false;
     }
     void Span(int32_t r1, int32_t r2, int32_t c1, int32_t c2) {
-        m_result.reset(new tNum(m_rows ? std::abs(r2 - r1) + 1 : std::abs(c2 - c1) + 1));
+        ReplaceOwnedToken(m_result, new tNum(m_rows ? std::abs(r2 - r1) + 1 : std::abs(c2 - c1) + 1));
     }
     bool m_rows;
     EvaluationContext& m_context;

@@ -240,8 +240,8 @@ public:
     using AutoResolveRefsVisitor::AutoResolveRefsVisitor;
     using AutoResolveRefsVisitor::Visit;
     void Visit(const tMissArg&) override {}
-    void Visit(const tStr& t) override { m_result.reset(new tStr(t.m_text)); }
-    void Visit(const tErr& t) override { m_result.reset(new tErr(t.m_value)); }
+    void Visit(const tStr& t) override { ReplaceOwnedToken(m_result, new tStr(t.m_text)); }
+    void Visit(const tErr& t) override { ReplaceOwnedToken(m_result, new tErr(t.m_value)); }
     void Visit(const tBool&) override {}
     void Visit(const tInt&) override {}
     void Visit(const tNum&) override {}
