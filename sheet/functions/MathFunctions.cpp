@@ -99,7 +99,7 @@ OperandToken* Fn_LOG(OperandToken* const* b, OperandToken* const* e, EvaluationC
         const double base = baseArg ? ToNumberE(*baseArg, c) : 10;
         if (x <= 0 || base <= 0) return NumberResult(NumError());
         if (base == 1) return NumberResult(DivError());
-        return NumberResult(std::log(x) / std::log(base));
+        return NumberResult(std::log10(x) / std::log10(base));
     });
 }
 

@@ -122,4 +122,53 @@ TEST(OwnedTokenSlot, StoresReplacesAndDeletes) {
     EXPECT_EQ(live, 0);
 }
 
+TEST(CellValueTokens, ErrorKindsBecomeTheirErrorValues) {
+    const uint8_t expected[8] = {kErrValue, kErrDiv0, kErrNum, kErrValue, kErrName, kErrRef, kErrNA, kErrNull};
+    for (int kind = 0; kind < 8; ++kind) {
+        std::unique_ptr<OperandToken> t(MakeTokenFromCellValue(TCellValue::Error(kind), nullptr, true));
+        auto* e = dynamic_cast<const tErr*>(t.get());
+        ASSERT_NE(e, nullptr) << kind;
+        EXPECT_EQ(e->m_value, expected[kind]) << kind;
+    }
+    EXPECT_EQ(MakeTokenFromCellValue(TCellValue::Error(8), nullptr, true), nullptr);
+    std::unique_ptr<OperandToken> n(MakeTokenFromCellValue(TCellValue::Number(2), nullptr, true));
+    EXPECT_TRUE(CameFromCell(*n));
+}
+
+// Column A holds its row number + 1 in rows 0-9, column B ten times that.
+TEST_F(ArgumentQuestions, ImplicitIntersectionOfAnArea) {
+    for (int r = 0; r < 10; ++r) {
+        Set(r + 20, 0, TCellValue::Number(r + 1));
+        Set(r + 20, 1, TCellValue::Number(10 * (r + 1)));
+    }
+    struct AreaCase {
+        TCellRef formula;
+        tArea area;
+        double number;  // 0 for #VALUE!
+    };
+    const AreaCase cases[] = {
+        {{24, 2}, tArea(20, 0, 29, 0), 5},    // C25 with A21:A30 meets A25
+        {{24, 2}, tArea(29, 0, 20, 0), 5},    // corners in either order
+        {{24, 2}, tArea(20, 0, 29, 1), 0},    // two columns: no single value
+        {{24, 2}, tArea(29, 1, 20, 0), 0},
+        {{24, 0}, tArea(20, 0, 29, 0), 0},    // the formula inside the area
+        {{40, 1}, tArea(22, 0, 22, 1), 30},   // below a single row: the cell in its column
+        {{40, 5}, tArea(22, 0, 22, 1), 0},    // neither row nor column shared
+        {{40, 5}, tArea(27, 1, 27, 1), 80},   // a single cell is always its own value
+    };
+    for (const AreaCase& c : cases) {
+        EvaluationContext context(&c.formula, m_book->GetSheet(0));
+        std::unique_ptr<OperandToken> t(EvaluateArea(c.area, context));
+        if (c.number == 0) {
+            auto* e = dynamic_cast<const tErr*>(t.get());
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->m_value, kErrValue);
+        } else {
+            auto* n = dynamic_cast<const tNum*>(t.get());
+            ASSERT_NE(n, nullptr);
+            EXPECT_EQ(n->m_value, c.number);
+        }
+    }
+}
+
 }  // namespace
