@@ -89,7 +89,8 @@ OperandToken* Fn_POWER(OperandToken* const* b, OperandToken* const* e, Evaluatio
 }
 
 OperandToken* Fn_ATAN2(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
-    return Binary(b, e, c, [](double x, double y) { return x == 0 && y == 0 ? DivError() : std::atan2(y, x); });
+    // A negative zero y is taken as zero, so the angle stays within (-pi, pi].
+    return Binary(b, e, c, [](double x, double y) { return x == 0 && y == 0 ? DivError() : std::atan2(y + 0.0, x); });
 }
 
 OperandToken* Fn_LOG(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {

@@ -71,6 +71,7 @@ TEST(MathFunctions, DomainsErrorsAndResults) {
         {97, {0, 0}, 0, kErrDiv0},         // ATAN2
         {97, {1, 1}, pi / 4, -1},
         {97, {-1, 0}, pi, -1},
+        {97, {-1, -0.0}, pi, -1},          // a negative zero still gives +pi
         {27, {2.5, 0}, 3, -1},             // ROUND
         {27, {-2.5, 0}, -3, -1},
         {27, {1234.5, -2}, 1200, -1},
