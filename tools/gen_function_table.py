@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Generates sheet/functions/BuiltInFunctionTable.inc, the worksheet functions'
-# names, registrations, argument specs, name mapping and formula-text descriptions,
+# names, registrations, argument shapes, name mapping and formula-text descriptions,
 # and sheet/formula/FormulaFunctionTable.inc, every BIFF8 function a formula can
 # call, from data/sheet/functions.txt. With --check it regenerates in memory and
 # fails, showing the difference, when a committed file is not its output.
@@ -18,9 +18,9 @@ COMMAND = "python3 tools/gen_function_table.py"
 NAME_COUNT = 122
 FUNCTION_COUNT = 120
 
-# Argument counts each spec number allows: (min, max). The registry builds the
+# Argument counts each shape number allows: (min, max). The registry builds the
 # groups; the data file's counts must agree with them.
-SPEC_COUNTS = {0: (0, 0), 1: (1, 1), 2: (2, 2), 3: (3, 3), 4: (4, 4), 5: (1, 2), 6: (2, 3), 7: (2, 5),
+SHAPE_COUNTS = {0: (0, 0), 1: (1, 1), 2: (2, 2), 3: (3, 3), 4: (4, 4), 5: (1, 2), 6: (2, 3), 7: (2, 5),
                8: (3, 5), 9: (3, 6), 10: (4, 5), 11: (4, 6), 12: (1, 1), 13: (2, 2), 14: (1, 2),
                15: (2, 3), 16: (2, 4), 17: (3, 4), 18: (1, 30), 19: (2, 30)}
 
@@ -50,7 +50,7 @@ def read():
             elif section == "[functions]":
                 if len(fields) not in (8, 9):
                     fail(number, "eight columns expected, a ninth for formula-text classes")
-                biff, name, spec, low, high = int(fields[0]), fields[1], int(fields[2]), int(fields[3]), int(fields[4])
+                biff, name, shape, low, high = int(fields[0]), fields[1], int(fields[2]), int(fields[3]), int(fields[4])
                 classes = [int(c) for c in fields[5].split(",")]
                 step, callback = int(fields[6]), fields[7]
                 text_classes = [int(c) for c in fields[8].split(",")] if len(fields) == 9 else classes
@@ -58,13 +58,13 @@ def read():
                     fail(number, "%s: formula-text classes must be 1 or 2, result first" % name)
                 if not callback.startswith("Fn_"):
                     fail(number, "%s: the callback must be a function body named Fn_..." % name)
-                if spec not in SPEC_COUNTS or SPEC_COUNTS[spec] != (low, high):
-                    fail(number, "%s: counts %d-%d disagree with spec %d" % (name, low, high, spec))
+                if shape not in SHAPE_COUNTS or SHAPE_COUNTS[shape] != (low, high):
+                    fail(number, "%s: counts %d-%d disagree with shape %d" % (name, low, high, shape))
                 if not all(c in (1, 2) for c in classes) or not 1 <= len(classes) <= 11:
                     fail(number, "%s: operand classes must be 1 or 2, result first" % name)
                 if functions and step < functions[-1]["step"]:
                     fail(number, "registration steps must not go backwards")
-                functions.append(dict(biff=biff, name=name, spec=spec, low=low, high=high, classes=classes,
+                functions.append(dict(biff=biff, name=name, shape=shape, low=low, high=high, classes=classes,
                                       step=step, callback=callback, text_classes=text_classes, line=number))
             elif section == "[other functions]":
                 if len(fields) != 5:
@@ -170,7 +170,7 @@ def generate():
     out.append("// Registrations in the order the registry runs them, step by step.")
     out.append("static constexpr BuiltInFunctionRegistration kBuiltInFunctionRegistrations[%d] = {" % len(implemented))
     for fn in implemented:
-        out.append('    {%d, %d, %d, %s},  // step %d, "%s"' % (fn["biff"], fn["spec"], fn["nameIndex"],
+        out.append('    {%d, %d, %d, %s},  // step %d, "%s"' % (fn["biff"], fn["shape"], fn["nameIndex"],
                                                               fn["callback"], fn["step"], fn["name"]))
     out.append("};")
     out.append("")

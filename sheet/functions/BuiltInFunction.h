@@ -15,7 +15,7 @@ namespace VRN::TL_Engine {
 class IWorkbookStrings;
 using FormulaEvaluation::OperandToken;
 
-// A run of arguments of one kind; kind -1 ends a spec.
+// A run of arguments of one kind; kind -1 ends a shape.
 struct ArgumentGroup {
     int32_t kind;  // 1 a single value, 2 a reference, array or value passed on; -1 end
     uint16_t minCount;
@@ -25,11 +25,11 @@ struct ArgumentGroup {
 using ArgumentSpec = std::vector<ArgumentGroup>;  // closed by a kind -1 group
 
 constexpr int32_t kArgumentSpecCount = 20;
-// The argument shape of a spec number 0-19 (anything else gives spec 0).
-ArgumentSpec MakeArgumentSpec(int32_t specIndex);
-int SpecMinArgs(const ArgumentSpec& spec);
-int SpecMaxArgs(const ArgumentSpec& spec);
-bool SpecAcceptsArgCount(const ArgumentSpec& spec, size_t count);
+// The argument shape of a shape number 0-19 (anything else gives shape 0).
+ArgumentSpec MakeArgumentSpec(int32_t shapeIndex);
+int SpecMinArgs(const ArgumentSpec& shape);
+int SpecMaxArgs(const ArgumentSpec& shape);
+bool SpecAcceptsArgCount(const ArgumentSpec& shape, size_t count);
 
 // (first argument, one past the last, context) -> a new operand token the caller owns.
 using FunctionCallback = OperandToken* (*)(OperandToken* const* argsBegin, OperandToken* const* argsEnd,
@@ -52,8 +52,8 @@ public:
 
 class BuiltInFunctionExtImpl : public BuiltInFunction {
 public:
-    // spec is the registry's shared shape; not owned.
-    BuiltInFunctionExtImpl(FunctionCallback callback, const ArgumentSpec* spec) : m_callback(callback), m_spec(spec) {}
+    // shape is the registry's shared shape; not owned.
+    BuiltInFunctionExtImpl(FunctionCallback callback, const ArgumentSpec* shape) : m_callback(callback), m_spec(shape) {}
     bool IsSupported() const override { return true; }
     // Fewer arguments than the shape needs (a function token of a damaged file)
     // give #VALUE! without calling the body, which reads its required ones unchecked.
@@ -91,7 +91,7 @@ private:
     ArgumentSpec m_spec;
 };
 
-// The document's function table: BIFF index -> function, with the shared specs.
+// The document's function table: BIFF index -> function, with the shared shapes.
 // Every lookup of an index without an entry gives the one unsupported function.
 class BuiltInFunctionRegistry {
 public:
@@ -105,7 +105,7 @@ public:
     bool Register(int32_t index, BuiltInFunction* function);
     BuiltInFunction* Lookup(int32_t index) const;
     BuiltInFunction& GetFunction(int32_t index) const { return *Lookup(index); }
-    const ArgumentSpec* GetSpec(int32_t specIndex) const;
+    const ArgumentSpec* GetSpec(int32_t shapeIndex) const;
     size_t GetCount() const { return m_functions.size(); }
 
 private:

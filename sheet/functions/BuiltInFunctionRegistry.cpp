@@ -16,7 +16,7 @@ namespace {
 
 struct BuiltInFunctionRegistration {
     int32_t biffIndex;
-    int32_t specIndex;
+    int32_t shapeIndex;
     uint16_t nameIndex;
     FunctionCallback callback;
 };
@@ -32,7 +32,7 @@ namespace FunctionBodies {
 #include "sheet/functions/BuiltInFunctionTable.inc"
 }  // namespace FunctionBodies
 
-ArgumentSpec MakeArgumentSpec(int32_t specIndex) {
+ArgumentSpec MakeArgumentSpec(int32_t shapeIndex) {
     struct G {
         int32_t kind;
         uint16_t min, max;
@@ -60,42 +60,42 @@ ArgumentSpec MakeArgumentSpec(int32_t specIndex) {
         {{2, 1, 30, false}},
         {{1, 1, 1, false}, {2, 1, 29, false}},
     };
-    ArgumentSpec spec;
-    if (specIndex >= 0 && specIndex < kArgumentSpecCount)
-        for (const G& g : kShapes[specIndex]) spec.push_back({g.kind, g.min, g.max, g.optional});
-    spec.push_back({-1, 0, 0, false});
-    return spec;
+    ArgumentSpec shape;
+    if (shapeIndex >= 0 && shapeIndex < kArgumentSpecCount)
+        for (const G& g : kShapes[shapeIndex]) shape.push_back({g.kind, g.min, g.max, g.optional});
+    shape.push_back({-1, 0, 0, false});
+    return shape;
 }
 
-int SpecMinArgs(const ArgumentSpec& spec) {
+int SpecMinArgs(const ArgumentSpec& shape) {
     int total = 0;
-    for (const ArgumentGroup& g : spec) {
+    for (const ArgumentGroup& g : shape) {
         if (g.kind == -1 || g.optionalFromHere) break;
         total += g.minCount;
     }
     return total;
 }
 
-int SpecMaxArgs(const ArgumentSpec& spec) {
+int SpecMaxArgs(const ArgumentSpec& shape) {
     int total = 0;
-    for (const ArgumentGroup& g : spec) {
+    for (const ArgumentGroup& g : shape) {
         if (g.kind == -1) break;
         total += g.maxCount;
     }
     return total;
 }
 
-bool SpecAcceptsArgCount(const ArgumentSpec& spec, size_t count) {
+bool SpecAcceptsArgCount(const ArgumentSpec& shape, size_t count) {
     size_t g = 0;
     uint32_t used = 0;
     for (;;) {
-        if (g >= spec.size() || spec[g].kind == -1) return count == 0;
+        if (g >= shape.size() || shape[g].kind == -1) return count == 0;
         if (count == 0) {
-            if (spec[g].optionalFromHere) return true;
-            return used >= spec[g].minCount && (g + 1 >= spec.size() || spec[g + 1].kind == -1);
+            if (shape[g].optionalFromHere) return true;
+            return used >= shape[g].minCount && (g + 1 >= shape.size() || shape[g + 1].kind == -1);
         }
         --count;
-        if (used + 1 >= spec[g].maxCount) {
+        if (used + 1 >= shape[g].maxCount) {
             ++g;
             used = 0;
         } else {
@@ -116,7 +116,7 @@ BuiltInFunctionRegistry::BuiltInFunctionRegistry() {
 BuiltInFunctionRegistry::~BuiltInFunctionRegistry() {
     for (auto& [index, function] : m_functions) delete function;
     m_functions.clear();
-    for (auto& [index, spec] : m_specs) delete spec;
+    for (auto& [index, shape] : m_specs) delete shape;
 }
 
 bool BuiltInFunctionRegistry::Register(int32_t index, BuiltInFunction* function) {
@@ -135,14 +135,14 @@ BuiltInFunction* BuiltInFunctionRegistry::Lookup(int32_t index) const {
     return &m_unsupported;
 }
 
-const ArgumentSpec* BuiltInFunctionRegistry::GetSpec(int32_t specIndex) const {
-    auto it = m_specs.find(specIndex);
+const ArgumentSpec* BuiltInFunctionRegistry::GetSpec(int32_t shapeIndex) const {
+    auto it = m_specs.find(shapeIndex);
     return it == m_specs.end() ? nullptr : it->second;
 }
 
 void RegisterAllBuiltInFunctions(BuiltInFunctionRegistry& registry) {
     for (const auto& r : FunctionBodies::kBuiltInFunctionRegistrations)
-        registry.Register(r.biffIndex, new BuiltInFunctionExtImpl(r.callback, registry.GetSpec(r.specIndex)));
+        registry.Register(r.biffIndex, new BuiltInFunctionExtImpl(r.callback, registry.GetSpec(r.shapeIndex)));
 }
 
 CsString* GetBuiltInFunctionName(int32_t biffIndex, IWorkbookStrings& strings) {

@@ -221,10 +221,10 @@ OperandToken* ThrowsNum(OperandToken* const*, OperandToken* const*, EvaluationCo
 OperandToken* ThrowsOther(OperandToken* const*, OperandToken* const*, EvaluationContext&) { throw CsException(1005); }
 
 TEST_F(FormulaEvaluation, ValueErrorsEscapingAFunctionBecomeTheirErrorValue) {
-    ArgumentSpec spec = MakeArgumentSpec(0);
+    ArgumentSpec shape = MakeArgumentSpec(0);
     // ISPMT (350) and DATESTRING (352) have no implementation: stand-ins that throw.
-    registry.Register(350, new BuiltInFunctionExtImpl(&ThrowsNum, &spec));
-    registry.Register(352, new BuiltInFunctionExtImpl(&ThrowsOther, &spec));
+    registry.Register(350, new BuiltInFunctionExtImpl(&ThrowsNum, &shape));
+    registry.Register(352, new BuiltInFunctionExtImpl(&ThrowsOther, &shape));
     TCellFormula f;
     f.Tokens() = {0x41, 0x5E, 0x01};  // tFunc 350, no arguments
     EXPECT_EQ(Eval(f).m_nError, kCellErrNum);

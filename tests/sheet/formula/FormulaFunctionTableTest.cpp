@@ -39,7 +39,7 @@ TEST(FormulaFunctionTable, ImplementedFunctionsReadAsTheirDescriptions) {
         EXPECT_EQ(FunctionReturnClass(*info), static_cast<int32_t>(d[i].classWord & 7)) << name;
         for (int32_t a = 0; a < d[i].maxArgs && a < 12; ++a) {
             int32_t expected = ClassFromWord(d[i].classWord, a);
-            // IF reads its condition as a value, as its argument spec says.
+            // IF reads its condition as a value, as its argument shape says.
             if (std::strcmp(name, "IF") == 0 && a == 0) expected = 1;
             EXPECT_EQ(FunctionArgumentClass(*info, a), expected) << name << " argument " << a;
         }

@@ -15,7 +15,7 @@ namespace {
 
 struct CountCase {
     int32_t biff;
-    int32_t spec;
+    int32_t shape;
     int minArgs, maxArgs;
     std::vector<size_t> accepted, refused;
 };
@@ -36,12 +36,12 @@ TEST(BuiltInFunctionRegistry, ArgumentCountsFollowTheSpecs) {
     size_t count = 0;
     const BuiltInFunctionDescription* d = BuiltInFunctionDescriptions(count);
     for (const CountCase& c : cases) {
-        const ArgumentSpec spec = MakeArgumentSpec(c.spec);
-        EXPECT_EQ(SpecMinArgs(spec), c.minArgs) << c.biff;
-        EXPECT_EQ(SpecMaxArgs(spec), c.maxArgs) << c.biff;
-        for (size_t n : c.accepted) EXPECT_TRUE(SpecAcceptsArgCount(spec, n)) << c.biff << " " << n;
-        for (size_t n : c.refused) EXPECT_FALSE(SpecAcceptsArgCount(spec, n)) << c.biff << " " << n;
-        // The formula-text description agrees with the spec.
+        const ArgumentSpec shape = MakeArgumentSpec(c.shape);
+        EXPECT_EQ(SpecMinArgs(shape), c.minArgs) << c.biff;
+        EXPECT_EQ(SpecMaxArgs(shape), c.maxArgs) << c.biff;
+        for (size_t n : c.accepted) EXPECT_TRUE(SpecAcceptsArgCount(shape, n)) << c.biff << " " << n;
+        for (size_t n : c.refused) EXPECT_FALSE(SpecAcceptsArgCount(shape, n)) << c.biff << " " << n;
+        // The formula-text description agrees with the shape.
         for (size_t i = 0; i < count; ++i)
             if (d[i].biffIndex == c.biff) {
                 EXPECT_EQ(d[i].minArgs, c.minArgs) << c.biff;

@@ -157,14 +157,14 @@ def calls():
     return unique
 
 
-def cell_value(spec):
-    if spec.startswith("s:"):
-        return spec[2:]
-    if spec.startswith("b:"):
-        return spec[2:] == "TRUE"
-    if spec.startswith("e:"):
-        return spec[2:]
-    return float(spec)
+def cell_value(written):
+    if written.startswith("s:"):
+        return written[2:]
+    if written.startswith("b:"):
+        return written[2:] == "TRUE"
+    if written.startswith("e:"):
+        return written[2:]
+    return float(written)
 
 
 def encode(v):
@@ -221,10 +221,10 @@ def main():
     try:
         wb = openpyxl.Workbook()
         ws = wb.active
-        for ref, spec in GRID.items():
+        for ref, written in GRID.items():
             c = ws[ref]
-            c.value = cell_value(spec)
-            if spec.startswith("e:"):
+            c.value = cell_value(written)
+            if written.startswith("e:"):
                 c.data_type = "e"
         for i, f in enumerate(formulas):
             ws.cell(row=i + 1, column=26).value = "=" + f
