@@ -404,23 +404,6 @@ public:
     bool m_result = true;
 };
 
-class ThreeDimensional : public OperandVisitor {
-public:
-    void Visit(const tMissArg&) override {}
-    void Visit(const tStr&) override {}
-    void Visit(const tErr&) override {}
-    void Visit(const tBool&) override {}
-    void Visit(const tInt&) override {}
-    void Visit(const tNum&) override {}
-    void Visit(const tArray&) override {}
-    void Visit(const tRef&) override {}
-    void Visit(const tArea&) override {}
-    void Visit(const tRef3d&) override { result = true; }
-    void Visit(const tArea3d&) override { result = true; }
-    void Visit(const tRefList&) override { result = true; }
-    bool result = false;
-};
-
 }  // namespace
 
 std::unique_ptr<OperandToken> ResolvedValue(const OperandToken& token, EvaluationContext& context) {
@@ -451,10 +434,39 @@ bool ReadLogicalValue(const OperandToken& token, EvaluationContext& context) {
     return value && value->m_value;
 }
 
-bool IsThreeDimensional(const OperandToken& token) {
-    ThreeDimensional v;
+namespace {
+class FormVisitor : public OperandVisitor {
+public:
+    void Visit(const tMissArg&) override { form = OperandForm::kMissing; }
+    void Visit(const tStr&) override { form = OperandForm::kText; }
+    void Visit(const tErr&) override { form = OperandForm::kError; }
+    void Visit(const tBool&) override { form = OperandForm::kBoolean; }
+    void Visit(const tInt&) override { form = OperandForm::kInteger; }
+    void Visit(const tNum&) override { form = OperandForm::kNumber; }
+    void Visit(const tArray&) override { form = OperandForm::kArray; }
+    void Visit(const tRef&) override { form = OperandForm::kRef; }
+    void Visit(const tArea&) override { form = OperandForm::kArea; }
+    void Visit(const tRef3d&) override { form = OperandForm::kRef3d; }
+    void Visit(const tArea3d&) override { form = OperandForm::kArea3d; }
+    void Visit(const tRefList&) override { form = OperandForm::kRefList; }
+    OperandForm form = OperandForm::kMissing;
+};
+}  // namespace
+
+OperandForm FormOf(const OperandToken& token) {
+    FormVisitor v;
     token.AcceptOperand(v);
-    return v.result;
+    return v.form;
+}
+
+bool IsThreeDimensional(const OperandToken& token) {
+    const OperandForm f = FormOf(token);
+    return f == OperandForm::kRef3d || f == OperandForm::kArea3d || f == OperandForm::kRefList;
+}
+
+bool IsReferenceOperand(const OperandToken& token) {
+    const OperandForm f = FormOf(token);
+    return f == OperandForm::kRef || f == OperandForm::kArea || IsThreeDimensional(token);
 }
 
 CsString ToText(const OperandToken& token, EvaluationContext& context) {

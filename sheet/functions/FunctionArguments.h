@@ -160,8 +160,13 @@ CsString ToText(const OperandToken& token, EvaluationContext& context);
 // resolved through the workbook's sheets, #REF! when they do not resolve), a
 // reference list #VALUE!, any other argument a copy of itself.
 std::unique_ptr<OperandToken> ResolvedValue(const OperandToken& token, EvaluationContext& context);
+// The class of operand a token is, by the visit it takes.
+enum class OperandForm { kMissing, kText, kError, kBoolean, kInteger, kNumber, kArray, kRef, kArea, kRef3d, kArea3d, kRefList };
+OperandForm FormOf(const OperandToken& token);
 // Whether the argument is a 3-D reference (or a list of references).
 bool IsThreeDimensional(const OperandToken& token);
+// Whether the argument is any reference: a cell, an area, 3-D or a list.
+bool IsReferenceOperand(const OperandToken& token);
 
 // A new text result, cut to 32767 units.
 OperandToken* TextResult(const CsString& text);

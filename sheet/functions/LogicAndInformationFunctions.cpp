@@ -88,23 +88,6 @@ OperandToken* Is(OperandToken* const* b, EvaluationContext& c, Test test) {
     return new tBool(test(ScalarKind(v), v));
 }
 
-class IsRefVisitor : public OperandVisitor {
-public:
-    void Visit(const tMissArg&) override {}
-    void Visit(const tStr&) override {}
-    void Visit(const tErr&) override {}
-    void Visit(const tBool&) override {}
-    void Visit(const tInt&) override {}
-    void Visit(const tNum&) override {}
-    void Visit(const tArray&) override {}
-    void Visit(const tRef&) override { result = true; }
-    void Visit(const tArea&) override { result = true; }
-    void Visit(const tRef3d&) override { result = true; }
-    void Visit(const tArea3d&) override { result = true; }
-    void Visit(const tRefList&) override { result = true; }
-    bool result = false;
-};
-
 }  // namespace
 
 OperandToken* Fn_ISNA(OperandToken* const* b, OperandToken* const*, EvaluationContext& c) {
@@ -128,9 +111,7 @@ OperandToken* Fn_ISBLANK(OperandToken* const* b, OperandToken* const*, Evaluatio
     return Is(b, c, [](ValueKind k, const KindVisitor&) { return k == ValueKind::kMissing; });
 }
 OperandToken* Fn_ISREF(OperandToken* const* b, OperandToken* const*, EvaluationContext&) {
-    IsRefVisitor v;
-    b[0]->AcceptOperand(v);
-    return new tBool(v.result);
+    return new tBool(IsReferenceOperand(*b[0]));
 }
 
 // TYPE: 1 number (and blank), 2 text, 4 boolean, 16 error, 64 array.

@@ -570,31 +570,12 @@ private:
     int32_t m_row, m_column;
 };
 
-class IsArrayVisitor : public OperandVisitor {
-public:
-    void Visit(const tMissArg&) override {}
-    void Visit(const tStr&) override {}
-    void Visit(const tErr&) override {}
-    void Visit(const tBool&) override {}
-    void Visit(const tInt&) override {}
-    void Visit(const tNum&) override {}
-    void Visit(const tArray&) override { result = true; }
-    void Visit(const tRef&) override {}
-    void Visit(const tArea&) override {}
-    void Visit(const tRef3d&) override {}
-    void Visit(const tArea3d&) override {}
-    void Visit(const tRefList&) override {}
-    bool result = false;
-};
-
 }  // namespace
 
 OperandToken* Fn_CHOOSE(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c) {
     return GuardErrors([&]() -> OperandToken* {
         const int32_t valueCount = static_cast<int32_t>(e - b) - 1;
-        IsArrayVisitor isArray;
-        b[0]->AcceptOperand(isArray);
-        if (!isArray.result) {
+        if (FormOf(*b[0]) != OperandForm::kArray) {
             const double k = std::trunc(ToNumberB(*b[0], c));
             if (k < 1 || k > 29 || k > valueCount) return new tErr(kErrValue);
             return b[static_cast<size_t>(k)]->Clone();
