@@ -22,36 +22,20 @@
 #include "base/cfb/SsrwOO.h"
 #include "common/LM_FileOperations/LM_FileOperations.h"
 #include "common/LM_FileOperations/default/LMDefaultFileOperations.h"
+#include "tests/support/CompoundFileCopy.h"
 #include "tests/support/OfficePeer.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-// Stream path ("WordDocument", "ObjectPool/_1234/Ole") -> content.
-using Streams = std::map<std::string, Bytes>;
+using cfbcopy::Bytes;
+using cfbcopy::File;
+using cfbcopy::ReadWholeStream;
+using cfbcopy::Streams;
 
 void UseDefaultFileOps() {
     if (!VRN::LMInstalledFileOperations())
         VRN::LMInstallFileOperations(std::make_shared<VRN::LMDefaultFileOperations>());
-}
-
-struct File {
-    File(const std::string& path, const char* mode) : h(FileOps_fopen(path.c_str(), mode)) {}
-    ~File() {
-        if (h) FileOps_fclose(h);
-    }
-    void* h;
-};
-
-Bytes ReadWholeStream(SsrwOOStorage& storage, SsrwOOStatInfo& stat) {
-    std::unique_ptr<SsrwOOStorageStream> in(storage.OpenStream(stat.GetNameUtf16()));
-    Bytes bytes(stat.GetSize());
-    uint32_t got = static_cast<uint32_t>(bytes.size());
-    if (got) in->Read(bytes.data(), got);
-    bytes.resize(got);
-    in->Close(false);
-    return bytes;
 }
 
 // Every stream of the file, by path; storages walked with a stack of their own.
@@ -82,66 +66,6 @@ Streams ReadAllStreams(const std::string& path) {
     for (auto it = opened.rbegin(); it != opened.rend(); ++it) (*it)->Close(false);
     root.Close(false);
     return out;
-}
-
-// Writes every storage (with its class id) and stream of `source` into a new
-// compound file at `target`, taking the content of the streams named in
-// `replaced` from there.
-void CopyReplacing(const std::string& source, const std::string& target, const Streams& replaced) {
-    File in(source, "rb"), out(target, "w+b");
-    ASSERT_TRUE(in.h && out.h);
-    SsrwOORootStorage from;
-    SsrwOORootStorage to;
-    from.Open(in.h, SSRW_READ);
-    to.Create(out.h);
-    {
-        std::unique_ptr<SsrwOOStatInfo> rootStat(from.GetStat());
-        SsrwClsid clsid;
-        rootStat->GetClassId(&clsid);
-        to.SetClass(clsid);
-    }
-    // Opened storages close innermost first, after everything below them.
-    std::vector<std::unique_ptr<SsrwOOStorage>> opened;
-    struct Pending {
-        SsrwOOStorage* from;
-        SsrwOOStorage* to;
-        std::string prefix;
-    };
-    std::vector<Pending> pending = {{&from, &to, ""}};
-    size_t used = 0;
-    while (!pending.empty()) {
-        Pending p = pending.back();
-        pending.pop_back();
-        int32_t count = 0;
-        std::unique_ptr<SsrwOOStatInfo[]> children(p.from->Enumerate(count));
-        for (int32_t i = 0; i < count; ++i) {
-            SsrwOOStatInfo& child = children[i];
-            const std::string name = p.prefix + child.GetName();
-            if (child.IsStream()) {
-                auto found = replaced.find(name);
-                Bytes bytes = found != replaced.end() ? found->second : ReadWholeStream(*p.from, child);
-                used += found != replaced.end();
-                std::unique_ptr<SsrwOOStorageStream> s(p.to->CreateStream(child.GetNameUtf16()));
-                uint32_t put = static_cast<uint32_t>(bytes.size());
-                if (put) s->Write(bytes.data(), put);
-                ASSERT_EQ(put, bytes.size()) << name;
-                ASSERT_EQ(s->Close(false), 0) << name;
-                continue;
-            }
-            opened.emplace_back(p.from->OpenStorage(child.GetNameUtf16()));
-            SsrwOOStorage* read = opened.back().get();
-            opened.emplace_back(p.to->CreateStorage(child.GetNameUtf16()));
-            SsrwOOStorage* written = opened.back().get();
-            SsrwClsid clsid;
-            child.GetClassId(&clsid);
-            written->SetClass(clsid);
-            pending.push_back({read, written, name + "/"});
-        }
-    }
-    for (auto it = opened.rbegin(); it != opened.rend(); ++it) (*it)->Close(false);
-    to.Close(false);
-    from.Close(false);
-    EXPECT_EQ(used, replaced.size());
 }
 
 // Where one drawing lies: pieces of one stream whose bytes, one after another,
@@ -508,7 +432,9 @@ TEST_P(EshDrawingOfficePeer, RewrittenDrawingsShowTheSameShapes) {
     ASSERT_FALSE(scratch.path().empty());
     const std::string name = c.fixture;
     const std::string copy = scratch / name.substr(name.rfind('/') + 1);
-    ASSERT_NO_THROW(CopyReplacing(original, copy, r.streams));
+    size_t used = 0;
+    ASSERT_NO_THROW(used = cfbcopy::CopyCompoundFile(original, copy, r.streams));
+    EXPECT_EQ(used, r.streams.size());
     if (HasFatalFailure()) return;
 
     // The copy holds what was written, where it was put.
