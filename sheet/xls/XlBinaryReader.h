@@ -15,6 +15,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlLinks.h"
 #include "RXF_Excel/src/XlObjectModel/XlNames.h"
 #include "RXF_Excel/src/XlObjectModel/XlColumns.h"
+#include "RXF_Excel/src/XlObjectModel/XlEshBinaryReader.h"
 #include "RXF_Excel/src/XlObjectModel/XlRows.h"
 #include "RXF_Excel/src/XlObjectModel/XlSheetViews.h"
 #include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
@@ -26,7 +27,12 @@
 #include "base/oc/OcText.h"
 #include "sheet/xls/XlParserVisitor.h"
 
+class EshObject;
 class SsrwOORootStorage;
+class XlBinaryData;
+class XlEshObjectFactory;
+class XlGraphicsInfo;
+class XlSheetBackgroundInfo;
 class XlWorkbookStream;
 
 // Codes the reader throws besides those of the record model and the stream.
@@ -97,6 +103,9 @@ public:
     // The password is kept as UTF-16: RC4 hashes its units, XOR obfuscation
     // narrows it to bytes as that method defines.
     int32_t Open(const std::string& path, const std::u16string& password);
+    // The same over a file the caller opened through the engines' file
+    // operations; the handle stays the caller's and is not closed by Close.
+    int32_t Open(void* file, const std::u16string& password);
     void Close();
     bool IsOpen() const;
 
@@ -201,6 +210,34 @@ public:
     void GetPageProperties(XlPageProperties* out);
     void GetSortInfo(XlSortInfo* out);
 
+    // Drawings and the byte blocks they point at. The drawing reader makes its
+    // records with the factory given here (the caller's, kept while reading).
+    void SetDrawingObjectFactory(XlEshObjectFactory* factory);
+    XlEshBinaryReader* GetDrawingReader();
+    // Detaches the drawing reader from the workbook stream; Close calls it.
+    void ResetDrawingReader();
+    // The container that root->drawingKind names into root: 1 the drawing group,
+    // 2 the workbook's header and footer pictures, 3 the drawing of the object
+    // ReadGraphicsInfo read last, 4 the selected sheet's header and footer
+    // pictures. Found stays clear when there is none.
+    void ReadDrawingGroup(XlEshDrawingRoot* root);
+    // The next OfficeArt object of the attached drawing.
+    void ReadDrawingObject(EshObject* object);
+    // The block that data describes (start position, offset, wanted length as
+    // the buffer's capacity); the size says how much of it was there.
+    void ReadBinaryData(XlBinaryData* data);
+    // One drawing object of the selected sheet per call, with its OBJ data, its
+    // text box text and where its picture or embedded chart lies; an empty info
+    // once the sheet has none left.
+    void ReadGraphicsInfo(XlGraphicsInfo* info);
+    void ReadSheetBackground(XlSheetBackgroundInfo* background);
+    // Where the next drawing object's drawing record is (-1 none left), and where
+    // the one ReadGraphicsInfo read last was.
+    int32_t NextObjectPosition() const { return m_substream.firstDrawingPosition; }
+    int32_t CurrentObjectPosition() const { return m_substream.drawingHeaderPosition; }
+    // The copy routines mark a sheet's drawings as taken with -1.
+    void SetNextObjectPosition(int32_t position) { m_substream.firstDrawingPosition = position; }
+
     // XOR obfuscation of a password narrowed to bytes (at most 15 count: a longer
     // password gives 0 for both values).
     static uint16_t CreateXorVerifier(const std::u16string& password);
@@ -213,6 +250,7 @@ protected:
     virtual bool ReadEmbeddedChart(int32_t) { return false; }
 
 private:
+    int32_t OpenStorage(const std::u16string& password);
     int32_t ScanWorkbookGlobals(const std::u16string& password);
     int32_t CheckPassword(const XlHeader& header, const std::u16string& password);
     void CopyHistory(const class XlBof& bof);
@@ -254,6 +292,7 @@ private:
     void ReadSubstreamRecord(XlHeader& header);
 
     void* m_file = nullptr;
+    bool m_ownsFile = false;
     std::unique_ptr<SsrwOORootStorage> m_storage;
     std::unique_ptr<XlWorkbookStream> m_stream;
     std::unique_ptr<XlParserVisitor> m_parser;
@@ -282,4 +321,7 @@ private:
     std::unique_ptr<XlRecord> m_multi;
     int32_t m_multiCursor = -1;
     std::vector<std::unique_ptr<XlCell>> m_pendingCells;
+
+    std::unique_ptr<XlEshBinaryReader> m_drawingReader;
+    XlEshObjectFactory* m_drawingFactory = nullptr;
 };
