@@ -1,0 +1,575 @@
+// The engine's workbook turned into the record model's collections for writing:
+// the inverse of what loading converts, index map by index map.
+#include "sheet/xls/XlWorkbookRecords.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "RXF_Excel/src/XlObjectModel/XlFormulaRecords.h"
+#include "base/core/CsException.h"
+#include "sheet/engine/Workbook.h"
+
+namespace VRN::XlsFilter {
+
+using namespace VRN::TL_Engine;
+
+int MapOr(const XlObjectToTLObjectMap& map, int key, int fallback) {
+    int value = fallback;
+    return map.Lookup(key, value) ? value : fallback;
+}
+
+XlString* MakeXlString(const char16_t* units, uint32_t count) {
+    if (!units) count = 0;
+    bool narrow = true;
+    for (uint32_t i = 0; i < count && narrow; ++i) narrow = units[i] <= 0xFF;
+    auto string = std::make_unique<XlString>();
+    const uint32_t size = narrow ? count : count * 2;
+    auto* bytes = static_cast<uint8_t*>(std::malloc(size ? size : 1));
+    if (!bytes) throw CsException(CsError::OutOfRange);
+    if (narrow) {
+        for (uint32_t i = 0; i < count; ++i) bytes[i] = uint8_t(units[i]);
+    } else {
+        for (uint32_t i = 0; i < count; ++i) {
+            bytes[2 * i] = uint8_t(units[i]);
+            bytes[2 * i + 1] = uint8_t(units[i] >> 8);
+        }
+    }
+    string->SetText(bytes, size ? size : 1, count, narrow ? XlEncoding::Compressed : XlEncoding::Utf16);
+    return string.release();
+}
+
+namespace {
+
+XlString* MakeXlString(const CsString& text) { return XlsFilter::MakeXlString(text.GetBuffer(), text.GetLength()); }
+
+// The palette index of an engine colour, fallback when the colour is automatic
+// or has none in the written palette.
+int ColourIndex(const TL_Color& colour, const CWorkbook& workbook, const XlSaveMaps& maps, int fallback) {
+    if (isDefault(colour, workbook)) return fallback;
+    const int index = getIndex(colour, workbook, -1);
+    return index < 0 ? fallback : MapOr(maps.colourMap, index, fallback);
+}
+
+XlFont* MakeFont(const TCellFont* font, const CWorkbook& workbook, const XlSaveMaps& maps) {
+    auto record = std::make_unique<XlFont>();
+    record->weight = 400;
+    if (!font) return record.release();
+    const CWorkbook::NamePool& names = workbook.GetFontNames();
+    if (font->m_nName < uint32_t(names.GetCount())) record->SetName(MakeXlString(*names.At(int32_t(font->m_nName))));
+    record->height = font->m_nHeight;
+    if (font->m_nFlags & kFontSuperscript) record->escapement = 1;
+    else if (font->m_nFlags & kFontSubscript) record->escapement = 2;
+    if (font->m_nWeight >= 700) {
+        record->oldBold = 1;
+        record->weight = uint16_t(font->m_nWeight > 1000 ? 1000 : font->m_nWeight);
+    }
+    record->outline = (font->m_nFlags & kFontOutline) ? 1 : 0;
+    record->shadow = (font->m_nFlags & kFontShadow) ? 1 : 0;
+    record->italic = (font->m_nFlags & kFontItalic) ? 1 : 0;
+    record->strikeOut = (font->m_nFlags & kFontStrike) ? 1 : 0;
+    const uint32_t underline = font->m_nFlags & kUnderlineMask;
+    record->oldUnderline = underline != 0 ? 1 : 0;
+    switch (underline) {
+        case kUnderlineSingle: record->underline = 0x01; break;
+        case kUnderlineDouble: record->underline = 0x02; break;
+        case kUnderlineSingleAccounting: record->underline = 0x21; break;
+        case kUnderlineDoubleAccounting: record->underline = 0x22; break;
+        default: record->underline = 0; break;
+    }
+    if (!font->m_colour.IsAutomatic()) record->colorIndex = uint16_t(ColourIndex(font->m_colour, workbook, maps, 0xFFFF));
+    record->family = uint8_t(font->m_nFamily);
+    record->charSet = uint8_t(font->m_nCharSet);
+    return record.release();
+}
+
+int32_t HorizontalToFile(int32_t a) {
+    switch (a) {
+        case 1: return 1;
+        case 2: return 2;
+        case 3: return 3;
+        case 4: return 5;
+        case 5: return 4;
+        case 6: return 6;
+        case 7: return 7;
+        default: return 0;
+    }
+}
+
+int32_t VerticalToFile(int32_t a) {
+    switch (a) {
+        case 1: return 1;
+        case 2: return 0;
+        case 3: return 3;
+        case 4: return 4;
+        default: return 2;
+    }
+}
+
+int32_t BorderStyle(int32_t style) { return style >= 0 && style <= 13 ? style : 0; }
+
+uint8_t BorderColour(const TL_Color& colour, const CWorkbook& workbook, const XlSaveMaps& maps) {
+    return uint8_t(ColourIndex(colour, workbook, maps, 0xFF));
+}
+
+uint8_t ErrorToFile(int32_t error) {
+    switch (error) {
+        case kCellErrDivZero: return 0x07;
+        case kCellErrNum: return 0x24;
+        case kCellErrValue: return 0x0F;
+        case kCellErrName: return 0x1D;
+        case kCellErrRef: return 0x17;
+        case kCellErrNA: return 0x2A;
+        case kCellErrNull: return 0x00;
+        default: return 0x2A;
+    }
+}
+
+}  // namespace
+
+void BuildColorTable(const CWorkbook& workbook, XlColorTable& table, XlSaveMaps& maps) {
+    table.InitFixedColors();
+    maps.colourMap.Clear();
+    const CWorkbook::ColourPool& pool = workbook.GetPalette();
+    const int count = pool.GetCount();
+    if (count == 0) return;
+    // A pool of fewer than the eight fixed colours has nothing for a palette: its
+    // indices name the fixed colours and no PALETTE is written.
+    const int mapped = std::min(count, 8 + kPaletteEntries);
+    for (int i = 0; i < mapped; ++i) maps.colourMap[i] = i;
+    if (count < 8) return;
+    const int entries = mapped - 8;
+    auto* colours = new uint32_t[entries ? entries : 1];
+    for (int i = 0; i < entries; ++i) colours[i] = pool.GetRefCount(8 + i) > 0 ? pool.At(8 + i) : 0;
+    table.SetPalette(colours, uint16_t(entries));
+}
+
+void BuildFontTable(const CWorkbook& workbook, XlFontTable& table, XlSaveMaps& maps) {
+    table.Clear();
+    maps.fontMap.Clear();
+    const TCellFontList& fonts = workbook.GetFonts();
+    TCellFont last;
+    bool haveLast = false;
+    for (int32_t i = 0; i < fonts.GetCount(); ++i) {
+        if (i == 4) continue;
+        fonts.GetFont(i, last);
+        haveLast = true;
+        table.Add(MakeFont(&last, workbook, maps));
+        maps.fontMap[i] = i;
+    }
+    while (table.GetFontCount() < 4) table.Add(MakeFont(haveLast ? &last : nullptr, workbook, maps));
+}
+
+void BuildFormatTable(const CWorkbook& workbook, XlContentFormatTable& table, XlSaveMaps& maps) {
+    table.Clear();
+    maps.numberFormatMap.Clear();
+    const CWorkbook::ContentFormatPool& pool = workbook.GetContentFormats();
+    for (int32_t p = 0; p < pool.GetCount(); ++p) {
+        const ExcelContentFormat* format = pool.At(p);
+        const int32_t id = format->GetId();
+        maps.numberFormatMap[p] = id;
+        if (id < 23 || (id >= 37 && id <= 49)) continue;
+        auto record = std::make_unique<XlFormat>();
+        record->formatIndex = uint16_t(id);
+        record->SetFormatString(MakeXlString(format->GetCode()));
+        table.Add(record.release());
+    }
+}
+
+void BuildCellFormatTable(const CWorkbook& workbook, XlCellFormatTable& table, XlSaveMaps& maps) {
+    table.Clear();
+    maps.cellFormatMap.Clear();
+    const TCellFormatList& formats = workbook.GetCellFormats();
+    for (int32_t i = 0; i < formats.GetCount(); ++i) {
+        const TCellFormat& f = formats.At(i);
+        auto xf = std::make_unique<XlXf>();
+        xf->format = uint16_t(MapOr(maps.numberFormatMap, f.m_nNumberFormat, 0xFFFF));
+        xf->numberUsed = f.m_nNumberFormat != 0 ? 1 : 0;
+        xf->font = uint16_t(MapOr(maps.fontMap, f.m_nFont, 0xFFFF));
+        xf->fontUsed = f.m_nFont != 0 ? 1 : 0;
+        xf->horizontalAlignment = HorizontalToFile(f.m_horAlign);
+        xf->verticalAlignment = VerticalToFile(f.m_verAlign);
+        xf->alignmentUsed = 1;
+        if (f.m_nFillPattern != 0) {
+            xf->patternUsed = 1;
+            xf->fillPattern = f.m_nFillPattern;
+            if (!isDefault(f.m_patternFore, workbook))
+                xf->foreColor = uint8_t(ColourIndex(f.m_patternFore, workbook, maps, 0xFF));
+            if (f.m_nFillPattern != 1 && !isDefault(f.m_patternBack, workbook))
+                xf->backColor = uint8_t(ColourIndex(f.m_patternBack, workbook, maps, 0xFF));
+        } else {
+            xf->patternUsed = 0;
+        }
+        xf->wrap = f.m_bWrap ? 1 : 0;
+        if (f.m_bBorderSet) {
+            xf->borderUsed = 1;
+            xf->borderStyle[0] = BorderStyle(f.m_leftBorder);
+            xf->borderStyle[1] = BorderStyle(f.m_rightBorder);
+            xf->borderStyle[2] = BorderStyle(f.m_bottomBorder);
+            xf->borderStyle[3] = BorderStyle(f.m_topBorder);
+            xf->borderStyle[4] = BorderStyle(f.m_diagonalBorder);
+            xf->diagonalFlags = f.m_nDiagonalLines;
+            xf->borderColor[0] = BorderColour(f.m_leftBorderColour, workbook, maps);
+            xf->borderColor[1] = BorderColour(f.m_rightBorderColour, workbook, maps);
+            xf->borderColor[2] = BorderColour(f.m_bottomBorderColour, workbook, maps);
+            xf->borderColor[3] = BorderColour(f.m_topBorderColour, workbook, maps);
+            xf->borderColor[4] = BorderColour(f.m_diagonalBorderColour, workbook, maps);
+        } else {
+            xf->borderUsed = 0;
+        }
+        if (f.m_bAlignmentSet) {
+            xf->rotation = f.m_nRotation;
+            xf->parent = uint16_t(f.m_nParentStyle);
+            xf->indent = f.m_nIndent;
+            xf->readingOrder = f.m_nReadingOrder;
+            xf->locked = f.m_bLocked ? 1 : 0;
+            xf->hidden = f.m_bHidden ? 1 : 0;
+            xf->style = f.m_bStyleFormat ? 1 : 0;
+            xf->lotusPrefix = f.m_bQuotePrefix ? 1 : 0;
+            xf->justifyLast = f.m_bJustifyLastLine ? 1 : 0;
+            xf->shrinkToFit = f.m_bShrinkToFit ? 1 : 0;
+            xf->mergeCell = f.m_bMergedCell ? 1 : 0;
+            xf->protectionUsed = f.m_bProtectionSet ? 1 : 0;
+            xf->pivotButton = f.m_bPivotButton ? 1 : 0;
+        } else {
+            xf->style = 0;
+            xf->parent = 0;
+            xf->protectionUsed = 0;
+        }
+        maps.cellFormatMap[i] = int(table.Count());
+        table.Add(xf.release());
+    }
+}
+
+void BuildStringTable(const CWorkbook& workbook, XlStringTable& table, XlSaveMaps& maps) {
+    table.Clear();
+    maps.stringMap.Clear();
+    const TL_StringTable& strings = workbook.GetStringTable();
+    uint32_t present = 0;
+    for (int32_t i = 0; i < strings.GetCount(); ++i)
+        if (strings.GetString(i)) ++present;
+    table.Reserve(present);
+    for (int32_t i = 0; i < strings.GetCount(); ++i) {
+        const CsString* text = strings.GetString(i);
+        if (!text) continue;
+        std::unique_ptr<XlString> string(MakeXlString(*text));
+        if (strings.HasRuns(i)) {
+            // Runs are stored as (first character, font) word pairs.
+            const TL_StringTable::Runs& runs = strings.GetRuns(i);
+            for (size_t k = 0; k + 1 < runs.size(); k += 2) string->AddRun(uint16_t(runs[k]), uint16_t(runs[k + 1]));
+        }
+        maps.stringMap[i] = int(table.HeldCount());
+        table.Add(string.release());
+    }
+}
+
+void BuildSheetInfoTable(const CWorkbook& workbook, const XlSheetInfoTable* source,
+                         const std::function<int(int)>& loadedPosition, XlSheetInfoTable& table) {
+    table.Clear();
+    for (int i = 0; i < workbook.GetSheetCount(); ++i) {
+        ISpreadSheet* sheet = workbook.GetSheet(i);
+        auto record = std::make_unique<XlBoundSheet>();
+        record->SetName(MakeXlString(sheet->GetName()));
+        const int position = loadedPosition ? loadedPosition(i) : -1;
+        if (source && position >= 0 && uint32_t(position) < source->Count()) {
+            record->visibility = source->GetSheetVisibility(uint32_t(position));
+            const int32_t type = source->GetSheetType(uint32_t(position));
+            if (type != 0) record->sheetType = type;
+        }
+        table.Add(record.release());
+    }
+}
+
+void UpdateDocumentProperties(const CWorkbook& workbook, XlDocumentProperties& properties) {
+    const int n = std::max(workbook.GetSheetCount(), 0);
+    auto* ids = new uint16_t[n ? n : 1];
+    for (int i = 0; i < n; ++i) ids[i] = uint16_t(i);
+    properties.SetSheetIds(ids, uint16_t(n));
+    properties.SetDateBase(uint16_t(workbook.GetDateSystem()));
+}
+
+void UpdateDocumentPresentations(const CWorkbook& workbook, XlDocumentPresentationTable& table) {
+    if (table.Count() == 0) table.SetDefault();
+    table.GetPresentation(0)->SetActiveSheet(uint16_t(workbook.GetActiveSheet()), 1);
+}
+
+void BuildCalculationProperties(const CWorkbook& workbook, XlCalculationProperties& properties) {
+    properties.Reset();
+    properties.calcMode = workbook.IsAutoRecalc() ? 1 : 0;
+    properties.refMode = 1;
+}
+
+void BuildWorksheetProperties(ISpreadSheet& sheet, const XlWorksheetProperties* source,
+                              XlWorksheetProperties& properties) {
+    properties.Reset();
+    properties.defaultColumnWidth = uint16_t(std::max(sheet.GetDefaultColumnWidth(), 0) / 120);
+    properties.defaultRowHeight = uint16_t(sheet.GetDefaultRowHeight());
+    properties.rowUnsynced = sheet.GetDefaultRowHeight() != 240 ? 1 : 0;
+    properties.rowsHidden = sheet.GetRowsHiddenByDefault() ? 1 : 0;
+    if (!source) return;
+    properties.printHeaders = source->printHeaders;
+    properties.printGridlines = source->printGridlines;
+    properties.gridSet = source->gridSet;
+    properties.extraSpaceAbove = source->extraSpaceAbove;
+    properties.extraSpaceBelow = source->extraSpaceBelow;
+    properties.showPageBreaks = source->showPageBreaks;
+    properties.dialogSheet = source->dialogSheet;
+    properties.fitToPage = source->fitToPage;
+    properties.showOutlineSymbols = source->showOutlineSymbols;
+    properties.altExprEval = source->altExprEval;
+    properties.altFormulaEntry = source->altFormulaEntry;
+    properties.tabColor = source->tabColor;
+    properties.codeName = source->codeName;
+    for (uint32_t i = 0; i < source->VerticalBreakCount(); ++i) {
+        auto brk = std::make_unique<XlBrk>();
+        brk->Assign(*source->GetVerticalBreak(i));
+        properties.AddVerticalBreak(brk.release());
+    }
+    for (uint32_t i = 0; i < source->HorizontalBreakCount(); ++i) {
+        auto brk = std::make_unique<XlBrk>();
+        brk->Assign(*source->GetHorizontalBreak(i));
+        properties.AddHorizontalBreak(brk.release());
+    }
+}
+
+uint16_t ColumnWidthFromTwips(int32_t twips) {
+    if (twips <= 0) return 0;
+    // w * 15 / 32 >= twips  <=>  w >= ceil(twips * 32 / 15)
+    const int64_t w = (int64_t(twips) * 32 + 14) / 15;
+    return uint16_t(w > 0xFFFF ? 0xFFFF : w);
+}
+
+void BuildColumnTable(ISpreadSheet& sheet, const XlSaveMaps& maps, XlColumnTable& table) {
+    table.Clear();
+    const RowOrColumnRangeInfoList& runs = sheet.GetColumnRuns();
+    for (uint32_t i = 0; i < runs.GetCount(); ++i) {
+        const RowOrColumnRangeInfo& run = runs.At(i);
+        if (run.m_nFirst > 255 || run.m_nLast < 0) continue;
+        auto record = std::make_unique<XlColInfo>();
+        record->SetFirstColumn(int16_t(std::max(run.m_nFirst, 0)));
+        record->SetLastColumn(int16_t(std::min(run.m_nLast, 255)));
+        const int32_t size = run.m_info.m_nSize >= 0 ? run.m_info.m_nSize : sheet.GetDefaultColumnWidth();
+        record->SetWidth(ColumnWidthFromTwips(size));
+        if (run.m_info.m_nFormat != -1) record->SetXf(int16_t(MapOr(maps.cellFormatMap, run.m_info.m_nFormat, 0xFFFF)));
+        record->SetHidden(run.m_info.m_bHidden ? 1 : 0);
+        table.Add(record.release());
+    }
+}
+
+namespace {
+
+int32_t LastRowRunEnd(ISpreadSheet& sheet) {
+    const RowOrColumnRangeInfoList& runs = sheet.GetRowRuns();
+    if (runs.GetCount() == 0) return 0;
+    return std::min(runs.At(runs.GetCount() - 1).m_nLast, kSheetRows - 1) + 1;
+}
+
+int32_t UsedColumns(ISpreadSheet& sheet) {
+    return sheet.GetCellCount() ? std::min(sheet.GetUsedColumnCount(), kSheetColumns) : 0;
+}
+
+int32_t UsedRows(ISpreadSheet& sheet) { return sheet.GetCellCount() ? std::min(sheet.GetUsedRowCount(), kSheetRows) : 0; }
+
+// Visits every row that is written, in order: those with a row run or a cell
+// in the used columns.
+template <class Each>
+void ForEachWrittenRow(ISpreadSheet& sheet, Each each) {
+    const RowOrColumnRangeInfoList& runs = sheet.GetRowRuns();
+    const int32_t columns = UsedColumns(sheet);
+    ISpreadSheet::iterator cell = sheet.CellsBegin();
+    const ISpreadSheet::iterator end = sheet.CellsEnd();
+    uint32_t run = 0;
+    const int32_t limit = SheetRowLimit(sheet);
+    int32_t row = 0;
+    while (row < limit) {
+        while (cell != end && (cell->second.Row() < row || cell->second.Column() >= columns)) ++cell;
+        while (run < runs.GetCount() && runs.At(run).m_nLast < row) ++run;
+        // The next row holding something: a cell or the start of a run.
+        int32_t next = limit;
+        if (cell != end) next = std::min(next, cell->second.Row());
+        if (run < runs.GetCount()) next = std::min(next, std::max(runs.At(run).m_nFirst, row));
+        if (next >= limit) break;
+        const RowOrColumnRangeInfo* rowRun =
+            run < runs.GetCount() && runs.At(run).m_nFirst <= next && runs.At(run).m_nLast >= next ? &runs.At(run)
+                                                                                                   : nullptr;
+        each(next, rowRun, cell, end, columns);
+        row = next + 1;
+    }
+}
+
+void FillCell(const CWorkbook& workbook, const TCellData& data, const XlSaveMaps& maps, XlCell& cell) {
+    cell.row = uint16_t(data.Row());
+    cell.column = uint16_t(data.Column());
+    if (data.m_nFormat >= 0) cell.xf = uint16_t(MapOr(maps.cellFormatMap, data.m_nFormat, 0xFFFF));
+    const TL_StringTable& strings = workbook.GetStringTable();
+    const bool formula = data.m_nFormula >= 0 && data.m_nFormula < workbook.GetFormulas().GetCount();
+    switch (data.m_value.m_nType) {
+        case kValueNumber: cell.SetNumber(data.m_value.m_dNumber); break;
+        case kValueBoolean: cell.SetBoolean(data.m_value.m_bBoolean ? 1 : 0); break;
+        case kValueError: cell.SetError(ErrorToFile(data.m_value.m_nError)); break;
+        case kValueString: {
+            const int32_t index = data.m_value.m_nString;
+            const CsString* text = index >= 0 && index < strings.GetCount() ? strings.GetString(index) : nullptr;
+            if (!text || text->GetLength() == 0) {
+                cell.SetBlank();
+            } else if (formula) {
+                cell.SetString(MakeXlString(*text));
+            } else {
+                auto reference = std::make_unique<XlString>();
+                reference->SetSstIndex(MapOr(maps.stringMap, index, -1));
+                cell.SetString(reference.release());
+            }
+            break;
+        }
+        default: cell.SetBlank(); break;
+    }
+    if (formula) {
+        const TCellFormula* f = workbook.GetFormulas().At(data.m_nFormula);
+        const uint32_t total = f->GetTotalSize();
+        auto info = std::make_unique<XlFormulaInfo>();
+        auto* bytes = new uint8_t[total ? total : 1];
+        f->Serialize(bytes, total ? total : 1);
+        info->SetBytes(bytes, total, uint16_t(f->GetTokenSize()));
+        cell.SetFormulaInfo(info.release());
+    }
+}
+
+}  // namespace
+
+int32_t SheetRowLimit(ISpreadSheet& sheet) { return std::max(UsedRows(sheet), LastRowRunEnd(sheet)); }
+
+int32_t CountRowBlocks(ISpreadSheet& sheet) {
+    int32_t blocks = 0;
+    int32_t group = -1;
+    ForEachWrittenRow(sheet, [&](int32_t row, const RowOrColumnRangeInfo*, ISpreadSheet::iterator&,
+                                 const ISpreadSheet::iterator&, int32_t) {
+        if (row / 32 != group) {
+            group = row / 32;
+            ++blocks;
+        }
+    });
+    return blocks;
+}
+
+bool BuildCellTableInfo(ISpreadSheet& sheet, XlCellTableInfo& info) {
+    if (UsedRows(sheet) <= 0 || UsedColumns(sheet) <= 0) return false;
+    const RowOrColumnRangeInfoList& columns = sheet.GetColumnRuns();
+    int32_t columnLimit = UsedColumns(sheet);
+    if (columns.GetCount() > 0)
+        columnLimit = std::max(columnLimit, std::min(columns.At(columns.GetCount() - 1).m_nLast, 255) + 1);
+    info.Set(0, uint32_t(SheetRowLimit(sheet)), 0, uint32_t(columnLimit));
+    return true;
+}
+
+void BuildRowBlocks(ISpreadSheet& sheet, const XlSaveMaps& maps, XlRowBlock& block,
+                    const std::function<void(XlRowBlock&)>& write) {
+    block.Clear();
+    const CWorkbook& workbook = *sheet.GetWorkbook();
+    int32_t group = -1;
+    ForEachWrittenRow(sheet, [&](int32_t r, const RowOrColumnRangeInfo* run, ISpreadSheet::iterator& cell,
+                                 const ISpreadSheet::iterator& end, int32_t columns) {
+        if (r / 32 != group) {
+            if (block.RowCount() > 0) {
+                write(block);
+                block.Clear();
+            }
+            group = r / 32;
+        }
+        auto row = std::make_unique<XlCellRow>();
+        row->CreateProperties();
+        XlRowProperties& p = *row->Properties();
+        p.defined = 1;
+        p.row = uint16_t(r);
+        p.height = uint16_t(sheet.GetDefaultRowHeight());
+        if (run) {
+            if (run->m_info.m_nSize >= 0) {
+                p.height = uint16_t(run->m_info.m_nSize);
+                p.defaultHeight = 0;
+                p.customHeight = 1;
+            }
+            if (run->m_info.m_nFormat != -1) {
+                p.xf = uint16_t(MapOr(maps.cellFormatMap, run->m_info.m_nFormat, 0xFFFF));
+                p.formatted = 1;
+            }
+            if (run->m_info.m_bHidden) p.hidden = 1;
+        }
+        int32_t first = -1, last = -1;
+        for (; cell != end && cell->second.Row() == r; ++cell) {
+            const TCellData& data = cell->second;
+            if (data.Column() >= columns) continue;
+            auto xlCell = std::make_unique<XlCell>();
+            FillCell(workbook, data, maps, *xlCell);
+            if (first < 0) first = data.Column();
+            last = data.Column();
+            row->AddCell(xlCell.release());
+        }
+        p.firstColumn = uint16_t(first < 0 ? 0 : first);
+        p.columnAfterLast = uint16_t(last < 0 ? 0 : last + 1);
+        block.AddRow(row.release());
+    });
+    if (block.RowCount() > 0) {
+        write(block);
+        block.Clear();
+    }
+}
+
+void UpdateSheetPresentation(ISpreadSheet& sheet, bool active, XlSheetPresentationTable& table) {
+    if (table.PresentationCount() == 0) table.Reset();
+    XlSheetPresentation& presentation = *table.GetPresentation(0);
+    if (!presentation.Window2()) presentation.SetWindow2(new XlWindow2());
+    XlPane* pane = presentation.Pane();
+    if (!pane) {
+        pane = new XlPane();
+        presentation.SetPane(pane);
+    }
+    const TPaneInfo& freeze = sheet.GetPane();
+    switch (freeze.m_nType) {
+        case 1: pane->activePane = 1; break;
+        case 2: pane->activePane = 2; break;
+        case 3: pane->activePane = 0; break;
+        default: pane->activePane = 3; break;
+    }
+    const TCellRef& topLeft = sheet.GetTopLeftCell();
+    pane->horizontalSplit = uint16_t(freeze.m_nFrozenColumns);
+    pane->verticalSplit = uint16_t(freeze.m_nFrozenRows);
+    pane->topRow = uint16_t(freeze.m_nFrozenRows > 0 ? freeze.m_nFrozenRows + topLeft.m_nRow : freeze.m_nFrozenRows);
+    pane->leftColumn =
+        uint16_t(freeze.m_nFrozenColumns > 0 ? freeze.m_nFrozenColumns + topLeft.m_nCol : freeze.m_nFrozenColumns);
+
+    static constexpr int32_t kFilePane[4] = {XlPaneId::TopLeft, XlPaneId::TopRight, XlPaneId::BottomLeft,
+                                             XlPaneId::BottomRight};
+    for (int k = 0; k < 4; ++k) {
+        presentation.SetSelection(kFilePane[k], nullptr);
+        const TCellRef* cell = sheet.GetPaneActiveCell(k);
+        if (!cell) continue;
+        auto selection = std::make_unique<XlSelection>();
+        selection->pane = kFilePane[k];
+        selection->activeRow = uint16_t(cell->m_nRow);
+        selection->activeColumn = uint16_t(cell->m_nCol);
+        auto range = std::make_unique<XlRef>(true);
+        range->firstRow = range->lastRow = uint16_t(cell->m_nRow);
+        range->firstColumn = range->lastColumn = uint16_t(cell->m_nCol);
+        selection->AddRef(range.release());
+        presentation.SetSelection(kFilePane[k], selection.release());
+    }
+
+    XlWindow2& window = *presentation.Window2();
+    window.firstRow = uint16_t(topLeft.m_nRow);
+    window.firstColumn = uint16_t(topLeft.m_nCol);
+    const bool frozen = !(pane->horizontalSplit == 0xFFFF && pane->verticalSplit == 0xFFFF);
+    window.frozen = frozen ? 1 : 0;
+    window.frozenNoSplit = frozen ? 1 : 0;
+    window.selected = active ? 1 : 0;
+    window.active = active ? 1 : 0;
+}
+
+bool BuildMergeTable(ISpreadSheet& sheet, XlMergeTable& table) {
+    table.ClearRefs();
+    const std::vector<TCellRange> regions = sheet.GetMergedRegions().All();
+    if (regions.empty()) return false;
+    for (const TCellRange& r : regions) table.AddSheetArea(r.m_tl.m_nRow, r.m_tl.m_nCol, r.m_br.m_nRow, r.m_br.m_nCol);
+    return true;
+}
+
+}  // namespace VRN::XlsFilter
