@@ -14,6 +14,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlNames.h"
 #include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
+#include "RXF_Excel/src/XlObjectModel/XlPhoneticTable.h"
 #include "RXF_Excel/src/XlObjectModel/XlPivotRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
 #include "RXF_Excel/src/XlObjectModel/XlRevisions.h"
@@ -27,9 +28,6 @@
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookGlobals.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
 #include "base/core/ChLog.h"
-
-// Not yet held by the model, null until they are:
-// XlPhoneticTable
 
 XlObject* XlObjectFactory::CreateObject(uint32_t type) {
     switch (type) {
@@ -116,7 +114,7 @@ XlObject* XlObjectFactory::CreateObject(uint32_t type) {
     case 36:
         return new XlPageProperties();
     case 37:
-        return nullptr;
+        return new XlPhoneticTable();
     case 38:
         return new XlPivotTable();
     case 39:

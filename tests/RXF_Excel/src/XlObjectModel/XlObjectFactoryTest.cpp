@@ -38,7 +38,9 @@ std::string Whole(const std::string& path) {
 TEST(XlObjectFactory, EveryTypeGivesItsClass) {
     const std::string generated = Whole("../RXF_Excel/src/XlObjectModel/XlObjectFactory.cpp");
     const size_t listAt = generated.find("Not yet held by the model");
-    const std::string missing = generated.substr(listAt, generated.find("XlObject*", listAt) - listAt);
+    // Once the model holds every class the list is gone.
+    const std::string missing =
+        listAt == std::string::npos ? std::string() : generated.substr(listAt, generated.find("XlObject*", listAt) - listAt);
     std::istringstream table(Whole("../data/xls/object-types.txt"));
     std::string line;
     XlObjectFactory factory;
