@@ -15,6 +15,7 @@
 #include "sheet/formula/FormulaUtilities.h"
 #include "sheet/formula/SharedRoutines.h"
 #include "sheet/functions/DateText.h"
+#include "sheet/functions/FunctionArguments.h"
 
 namespace VRN::TL_Engine {
 namespace {
@@ -82,13 +83,6 @@ bool ReadFormattedNumber(const CsString& text, double& value, CsString& code) {
     return true;
 }
 
-int32_t BuiltInPoolIndex(const CWorkbook& wb, int32_t id) {
-    const auto& pool = wb.GetContentFormats();
-    for (int32_t i = 0; i < pool.GetCount(); ++i)
-        if (pool.At(i) && pool.At(i)->GetId() == id) return i;
-    return -1;
-}
-
 }  // namespace
 
 CsString InterpretCellText(const CsString& text, TCellData& cell, ISpreadSheet& sheet, TL_CompoundCommand& undo) {
@@ -123,29 +117,19 @@ CsString InterpretCellText(const CsString& text, TCellData& cell, ISpreadSheet& 
         cell.m_value = TCellValue::Boolean(false);
         return CsString();
     }
-    int dots = 0;
-    bool slashOrColon = false;
-    for (uint32_t i = 0; i < text.GetLength(); ++i) {
-        dots += text.At(i) == u'.';
-        slashOrColon = slashOrColon || text.At(i) == u'/' || text.At(i) == u':';
-    }
-    DateTextFields fields;
     double serial = 0;
-    if ((slashOrColon || dots >= 2) && ParseDateTimeText(text, fields) &&
-        DateTextToSerial(fields, wb.GetDateSystem(), serial)) {
+    int32_t proposed = -1;
+    if (!FormulaEvaluation::TextLooksNumeric(text).plainNumber &&
+        TextToDateSerialAndFormat(text, serial, proposed, strings, wb)) {
         cell.m_value = TCellValue::Number(serial);
         const ExcelContentFormat* current = NumberFormatOf(wb, cell.m_nFormat);
-        if (!current || !IsDateFormat(*current)) {
-            int32_t id = fields.hasDate && fields.hasTime ? 22 : fields.hasDate ? 14 : 21;
-            int32_t nf = BuiltInPoolIndex(wb, id);
-            if (nf >= 0) {
-                TCellFormat format = cell.m_nFormat >= 0 && cell.m_nFormat < static_cast<int32_t>(wb.GetCellFormats().GetCount())
-                                         ? wb.GetCellFormats().At(cell.m_nFormat)
-                                         : TCellFormat();
-                format.m_nNumberFormat = nf;
-                auto* add = new TL_Command_AddCellFormat(format);
-                if (ExecuteCommand(wb, undo, add) && add->GetIndex() >= 1) cell.m_nFormat = add->GetIndex();
-            }
+        if (proposed >= 0 && (!current || !IsDateFormat(*current))) {
+            TCellFormat format = cell.m_nFormat >= 0 && cell.m_nFormat < static_cast<int32_t>(wb.GetCellFormats().GetCount())
+                                     ? wb.GetCellFormats().At(cell.m_nFormat)
+                                     : TCellFormat();
+            format.m_nNumberFormat = proposed;
+            auto* add = new TL_Command_AddCellFormat(format);
+            if (ExecuteCommand(wb, undo, add) && add->GetIndex() >= 1) cell.m_nFormat = add->GetIndex();
         }
         return CsString();
     }

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Locale.h"
 #include "sheet/engine/CellTextReader.h"
@@ -217,9 +218,17 @@ bool ParseNumberText(const CsString& text, double& value) {
     return true;
 }
 
+// The short date pattern against the two orders; "mm" stands for the month
+// here, so letter case does not count.
 int GetDateOrder() {
-    const std::string id = platform::foundation::Locale::current().identifier();
-    if (id.rfind("ja", 0) == 0 || id.rfind("zh", 0) == 0 || id.rfind("ko", 0) == 0) return 1;
+    const std::u16string shortDate = platform::foundation::DateFormatter::patternFor(
+        platform::foundation::Locale::current(), platform::foundation::DateFormatter::Style::Short,
+        platform::foundation::DateFormatter::Style::None);
+    auto same = [&](const char16_t* order) {
+        return platform::foundation::Locale::compareIgnoringCase(shortDate, order) == 0;
+    };
+    if (same(u"yyyy/mm/dd")) return 1;
+    if (same(u"dd/mm/yyyy")) return 0;
     return 2;
 }
 
@@ -363,13 +372,6 @@ int32_t DateTimeValue::SerialWeekday(const DateTimeValue& value) {
 
 namespace {
 
-// Whether the current locale writes the day before the month in numeric dates.
-bool LocaleWritesDayFirst() {
-    const std::string id = platform::foundation::Locale::current().identifier();
-    if (id == "en" || id.rfind("en_US", 0) == 0 || id.rfind("en-US", 0) == 0) return false;
-    return GetDateOrder() != 1;
-}
-
 bool IsPatternFieldLetter(char16_t u) {
     switch (u) {
         case u'a': case u'A': case u'd': case u'E': case u'h': case u'H': case u'm':
@@ -384,7 +386,7 @@ bool IsPatternFieldLetter(char16_t u) {
 
 bool ParseDateTimeText(const CsString& text, DateTimeValue& value, bool& hasDate, bool& hasTime, CsString& pattern) {
     DateTextFields f;
-    if (!ParseDateTimeText(text, f, LocaleWritesDayFirst())) return false;
+    if (!ParseDateTimeText(text, f)) return false;
     DateTimeValue v = f.hasDate ? DateTimeValue(f.year, f.month, f.day) : DateTimeValue(1899, 12, 30);
     const double whole = std::floor(f.secondsOfDay);
     v.AddSeconds(whole);
@@ -397,32 +399,12 @@ bool ParseDateTimeText(const CsString& text, DateTimeValue& value, bool& hasDate
 }
 
 CsString FormatDateTime(const DateTimeValue& value, const CsString& pattern) {
-    static const char* kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                      "July",    "August",   "September", "October", "November", "December"};
-    // The 1904 system counts days straight, without the 1900 system's February.
-    const double serial = DateTimeValue::ToSerial(value, kDateSystem1904);
-    CsString out;
-    const uint32_t n = pattern.GetLength();
-    uint32_t segment = 0;
-    auto flush = [&](uint32_t end) {
-        if (end > segment)
-            out.Append(FormatSerialWithPattern(serial, kDateSystem1904,
-                                               CsString(pattern.GetBuffer() + segment, end - segment)));
-    };
-    uint32_t i = 0;
-    while (i < n) {
-        uint32_t run = 1;
-        while (i + run < n && pattern.At(i + run) == pattern.At(i)) ++run;
-        if (pattern.At(i) == u'M' && run >= 3) {  // the month by name, the rest by number
-            flush(i);
-            const std::string name = kMonths[value.Month() - 1];
-            out.Append(run == 3 ? name.substr(0, 3).c_str() : name.c_str());
-            segment = i + run;
-        }
-        i += run;
-    }
-    flush(n);
-    return out;
+    const std::u16string p = pattern.GetLength() ? std::u16string(pattern.GetBuffer(), pattern.GetLength()) : std::u16string();
+    const platform::foundation::DateFormatter formatter(platform::foundation::Locale::current(), p);
+    // Seconds from 1970 to 2001, the value's own epoch.
+    constexpr double kFrom1970 = 978307200.0;
+    const std::u16string text = formatter.format(value.AbsoluteSeconds() + kFrom1970 + value.Microseconds() / 1e6);
+    return CsString(text.c_str(), static_cast<uint32_t>(text.size()));
 }
 
 CsString ExtractDateField(const CsString& pattern, const CsString& text, char16_t letter) {

@@ -56,7 +56,8 @@ int64_t ParseLocaleInteger(const CsString& text, uint32_t start, uint32_t& consu
 // True only when the whole text reads as one number; the empty text reads 0.
 bool ParseNumberText(const CsString& text, double& value);
 
-// 1 for "yyyy/mm/dd", 0 for "dd/mm/yyyy", 2 otherwise.
+// The current locale's short date pattern: 1 for "yyyy/mm/dd", 0 for
+// "dd/mm/yyyy", 2 otherwise.
 int GetDateOrder();
 
 // A point in time: seconds since 2001-01-01 00:00 GMT plus microseconds.
@@ -97,15 +98,16 @@ private:
     int32_t m_micro = 0;
 };
 
-// Reads a date, a time or both written the current locale's way ("3/14/2024"
-// where the month comes first, "14.3.2024" or "14/3/2024" where the day does,
+// Reads a date, a time or both written the current locale's way: under one of
+// the locale's date and time patterns, else in a fixed form ("3/14/2024" where
+// the month comes first, "14.3.2024" or "14/3/2024" where the day does,
 // "2024-03-14", "14-Mar-2024", "March 14, 2024", "1:30 PM", "13:30"). The value
 // is in the GMT calendar; a time alone lies on 1899-12-30, serial 0. pattern is
-// the form the text was read in, in date-pattern letters. False when the whole
-// text is no date or time.
+// the pattern the text was read under. False when the whole text is no date or
+// time.
 bool ParseDateTimeText(const CsString& text, DateTimeValue& value, bool& hasDate, bool& hasTime, CsString& pattern);
-// The value under a date pattern of the letters y, M, d, H, h, m, s and a;
-// other characters are copied.
+// The value written by the current locale's date formatter under the pattern,
+// in GMT (month and day names in the locale's language).
 CsString FormatDateTime(const DateTimeValue& value, const CsString& pattern);
 // The part of a date text that stands where the pattern has the field letter:
 // the field's place among the pattern's separators picks the same place in the

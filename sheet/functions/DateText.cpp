@@ -1,11 +1,18 @@
-// A small reader of date and time text in the forms the current (English)
-// locale's short and long date styles and the ISO form produce.
+// Date and time text read under the current locale's date formatter patterns,
+// then in a few fixed forms (numeric dates, ISO dates, month names, times).
 #include "sheet/functions/DateText.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Locale.h"
+#include "sheet/engine/IWorkbookStrings.h"
+#include "sheet/engine/Workbook.h"
+#include "sheet/formula/FormulaUtilities.h"
 #include "sheet/numberformat/SerialDate.h"
 
 namespace VRN::TL_Engine {
@@ -231,7 +238,7 @@ bool ReadTime(Cursor& c, DateTextFields& f) {
 
 }  // namespace
 
-bool ParseDateTimeText(const CsString& text, DateTextFields& out, bool dayFirst) {
+bool ReadDateTimeForms(const CsString& text, DateTextFields& out, bool dayFirst) {
     out = DateTextFields();
     Cursor c{text};
     c.SkipSpaces();
@@ -258,6 +265,164 @@ bool ParseDateTimeText(const CsString& text, DateTextFields& out, bool dayFirst)
     return true;
 }
 
+namespace {
+
+using platform::foundation::DateFormatter;
+
+// One of the locale's patterns and what it reads.
+struct LocalePattern {
+    DateFormatter formatter;
+    bool hasDate;
+    bool hasTime;
+};
+
+// Each unit of the pattern outside quoted literals passed to fn(index).
+template <class Fn>
+void ForEachPatternLetter(const std::u16string& pattern, Fn fn) {
+    bool quoted = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'\'') {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted) fn(i);
+    }
+}
+
+bool HasPatternLetter(const std::u16string& pattern, char16_t letter) {
+    bool found = false;
+    ForEachPatternLetter(pattern, [&](size_t i) { found = found || pattern[i] == letter; });
+    return found;
+}
+
+std::u16string ReplacePatternLetter(std::u16string pattern, char16_t from, char16_t to) {
+    ForEachPatternLetter(pattern, [&](size_t i) {
+        if (pattern[i] == from) pattern[i] = to;
+    });
+    return pattern;
+}
+
+bool IsPatternSpace(char16_t u) { return u == u' ' || u == 0x00A0 || u == 0x202F; }
+
+// The pattern without its AM/PM marker and the space before it.
+std::u16string WithoutDayPeriod(const std::u16string& pattern) {
+    std::u16string out;
+    bool quoted = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char16_t u = pattern[i];
+        if (u == u'\'') quoted = !quoted;
+        if (!quoted && u == u'a') {
+            while (!out.empty() && IsPatternSpace(out.back())) out.pop_back();
+            continue;
+        }
+        out.push_back(u);
+    }
+    return out;
+}
+
+// Every date style (full to none) with every time style (none to full), each
+// with a time also as a 12-hour and a 24-hour pattern; years of two digits fall
+// in 2000 to 2099.
+std::vector<LocalePattern> BuildLocalePatterns(const platform::foundation::Locale& locale) {
+    using Style = DateFormatter::Style;
+    const Style dateStyles[] = {Style::Full, Style::Long, Style::Medium, Style::Short, Style::None};
+    const Style timeStyles[] = {Style::None, Style::Short, Style::Medium, Style::Long, Style::Full};
+    std::vector<LocalePattern> list;
+    auto add = [&](const std::u16string& pattern, bool hasDate, bool hasTime) {
+        if (pattern.empty()) return;
+        DateFormatter f(locale, pattern);
+        if (!f.valid()) return;
+        f.setTwoDigitYearStart(2000);
+        list.push_back(LocalePattern{std::move(f), hasDate, hasTime});
+    };
+    for (Style date : dateStyles)
+        for (Style time : timeStyles) {
+            const std::u16string pattern = DateFormatter::patternFor(locale, date, time);
+            const bool hasDate = date != Style::None, hasTime = time != Style::None;
+            add(pattern, hasDate, hasTime);
+            if (!hasTime) continue;
+            if (HasPatternLetter(pattern, u'H')) add(ReplacePatternLetter(pattern, u'H', u'h') + u" a", hasDate, true);
+            if (HasPatternLetter(pattern, u'h'))
+                add(WithoutDayPeriod(ReplacePatternLetter(pattern, u'h', u'H')), hasDate, true);
+        }
+    return list;
+}
+
+// The current locale's patterns, built once per thread and locale.
+const std::vector<LocalePattern>& CurrentLocalePatterns() {
+    thread_local std::string builtFor;
+    thread_local std::vector<LocalePattern> patterns;
+    const platform::foundation::Locale locale = platform::foundation::Locale::current();
+    if (patterns.empty() || builtFor != locale.identifier()) {
+        patterns = BuildLocalePatterns(locale);
+        builtFor = locale.identifier();
+    }
+    return patterns;
+}
+
+int32_t PatternYearLetters(const std::u16string& pattern) {
+    int32_t n = 0;
+    ForEachPatternLetter(pattern, [&](size_t i) { n += pattern[i] == u'y' || pattern[i] == u'Y'; });
+    return n;
+}
+
+// The patterns from the last to the first; the first that reads the whole text
+// (spaces around it aside) decides.
+bool ReadWithLocalePatterns(const CsString& text, DateTextFields& out) {
+    uint32_t begin = 0, end = text.GetLength();
+    while (begin < end && IsWhiteSpace(text.At(begin))) ++begin;
+    while (end > begin && IsWhiteSpace(text.At(end - 1))) --end;
+    if (begin == end) return false;
+    const std::u16string body(text.GetBuffer() + begin, end - begin);
+    const std::vector<LocalePattern>& patterns = CurrentLocalePatterns();
+    for (auto it = patterns.rbegin(); it != patterns.rend(); ++it) {
+        const std::optional<DateFormatter::Reading> r = it->formatter.parse(body);
+        if (!r || r->consumed != body.size()) continue;
+        DateTextFields f;
+        f.hasDate = it->hasDate;
+        f.hasTime = it->hasTime;
+        f.pattern = it->formatter.pattern();
+        const double days = std::floor(r->seconds / 86400.0);
+        f.secondsOfDay = f.hasTime ? r->seconds - days * 86400.0 : 0;
+        if (f.hasDate) {
+            int64_t year = 0;
+            CivilFromDays(static_cast<int64_t>(days), year, f.month, f.day);
+            if (year < 0 || year > 9999) return false;
+            f.year = static_cast<int32_t>(year);
+            // A year counts as short where the pattern and the text both write it
+            // with at most two digits.
+            const CsString pattern(f.pattern.c_str(), static_cast<uint32_t>(f.pattern.size()));
+            CsString written = ExtractDateField(pattern, CsString(body.c_str(), static_cast<uint32_t>(body.size())), u'y');
+            if (written.IsEmpty())
+                written = ExtractDateField(pattern, CsString(body.c_str(), static_cast<uint32_t>(body.size())), u'Y');
+            f.shortYear = PatternYearLetters(f.pattern) < 3 && !written.IsEmpty() && written.GetLength() <= 2;
+        }
+        out = f;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool LocaleWritesDayFirst() {
+    thread_local std::string builtFor;
+    thread_local std::u16string shortDate;
+    const platform::foundation::Locale locale = platform::foundation::Locale::current();
+    if (builtFor != locale.identifier()) {
+        shortDate = DateFormatter::patternFor(locale, DateFormatter::Style::Short, DateFormatter::Style::None);
+        builtFor = locale.identifier();
+    }
+    const size_t day = shortDate.find(u'd'), month = shortDate.find(u'M');
+    return day != std::u16string::npos && month != std::u16string::npos && day < month;
+}
+
+bool ParseDateTimeText(const CsString& text, DateTextFields& out) {
+    out = DateTextFields();
+    if (ReadWithLocalePatterns(text, out)) return true;
+    return ReadDateTimeForms(text, out, LocaleWritesDayFirst());
+}
+
 bool DateTextToSerial(const DateTextFields& f, int32_t dateSystem, double& serial) {
     if (!f.hasDate && !f.hasTime) return false;
     SerialDateTime v;
@@ -280,6 +445,57 @@ bool DateTextToSerial(const DateTextFields& f, int32_t dateSystem, double& seria
 bool TextToDateSerial(const CsString& text, int32_t dateSystem, double& serial) {
     DateTextFields f;
     return ParseDateTimeText(text, f) && DateTextToSerial(f, dateSystem, serial);
+}
+
+namespace {
+
+// Literals of the workbook strings holding the date-time codes of locales that
+// write the day first and the year first.
+constexpr unsigned kLiteralDayFirstDateTime = 49;
+constexpr unsigned kLiteralYearFirstDateTime = 50;
+
+int32_t NumberFormatWithId(const CWorkbook& wb, int32_t id) {
+    const auto& pool = wb.GetContentFormats();
+    for (int32_t i = 0; i < pool.GetCount(); ++i)
+        if (pool.At(i) && pool.At(i)->GetId() == id) return i;
+    return -1;
+}
+
+// Date codes name their fields in either letter case.
+int32_t NumberFormatWithCode(const CWorkbook& wb, const CsString& code) {
+    if (code.IsEmpty()) return -1;
+    const std::u16string wanted(code.GetBuffer(), code.GetLength());
+    const auto& pool = wb.GetContentFormats();
+    for (int32_t i = 0; i < pool.GetCount(); ++i) {
+        const ExcelContentFormat* f = pool.At(i);
+        if (!f || f->GetCode().GetLength() != code.GetLength()) continue;
+        const std::u16string have(f->GetCode().GetBuffer(), f->GetCode().GetLength());
+        if (platform::foundation::Locale::compareIgnoringCase(have, wanted) == 0) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool TextToDateSerialAndFormat(const CsString& text, double& serial, int32_t& numberFormat, IWorkbookStrings* strings,
+                               const CWorkbook& workbook) {
+    DateTextFields f;
+    if (text.IsEmpty() || !ParseDateTimeText(text, f) || !DateTextToSerial(f, workbook.GetDateSystem(), serial))
+        return false;
+    numberFormat = NumberFormatWithCode(workbook, CsString(f.pattern.c_str(), static_cast<uint32_t>(f.pattern.size())));
+    if (numberFormat >= 0) return true;
+    if (f.hasDate && f.hasTime) {
+        const int order = GetDateOrder();
+        if (order != 2 && strings) {
+            std::unique_ptr<CsString> code(
+                strings->GetLiteral(order == 0 ? kLiteralDayFirstDateTime : kLiteralYearFirstDateTime));
+            if (code) numberFormat = NumberFormatWithCode(workbook, *code);
+        }
+        if (numberFormat < 0) numberFormat = NumberFormatWithId(workbook, 22);
+    } else {
+        numberFormat = NumberFormatWithId(workbook, f.hasDate ? 14 : 20);
+    }
+    return true;
 }
 
 }  // namespace VRN::TL_Engine

@@ -102,6 +102,15 @@ OperandToken* EvaluateArea(const tArea& given, EvaluationContext& context) {
     return new tErr(kErrValue);
 }
 
+OperandToken* EvaluateAreaElement(const tArea& given, int32_t rowOffset, int32_t columnOffset,
+                                  EvaluationContext& context) {
+    const tArea area = Ordered(given);
+    if (area.Width() == 1 && area.Height() == 1) return EvaluateCell(area.FirstRow(), area.FirstColumn(), context);
+    if (rowOffset < 0 || columnOffset < 0 || rowOffset >= area.Height() || columnOffset >= area.Width())
+        return new tErr(kErrNA);
+    return EvaluateCell(area.FirstRow() + rowOffset, area.FirstColumn() + columnOffset, context);
+}
+
 void SetValueOrigin(OperandToken& token, bool fromCell, bool fromArray) {
     ValueOrigin* o = nullptr;
     if (auto* t = dynamic_cast<tMissArg*>(&token)) o = &t->m_origin;
@@ -164,6 +173,11 @@ ISpreadSheet* SingleSheetOf(uint16_t xti, EvaluationContext& context, uint8_t& e
         return nullptr;
     }
     return context.sheet->GetWorkbook()->GetSheet(first);
+}
+
+int32_t SheetCount3d(uint16_t xti, EvaluationContext& context) {
+    int32_t first, last;
+    return SheetsOf(xti, context, first, last) ? last - first + 1 : 0;
 }
 
 void AutoResolveRefsVisitor::Visit(const tRef& token) {
@@ -334,6 +348,17 @@ bool ToBoolean(const OperandToken& token, EvaluationContext& context, bool defau
     BoolVisitor v(context, defaultValue);
     token.AcceptOperand(v);
     return v.m_result;
+}
+
+NumericLook TextLooksNumeric(const CsString& text) {
+    int32_t dots = 0;
+    bool slashOrColon = false;
+    for (uint32_t i = 0; i < text.GetLength(); ++i) {
+        const char16_t u = text.At(i);
+        dots += u == u'.';
+        slashOrColon = slashOrColon || u == u'/' || u == u':';
+    }
+    return NumericLook{dots <= 1 && !slashOrColon, dots <= 1};
 }
 
 void CollectingAccumulator::Visit(const tMissArg& t) {

@@ -26,6 +26,11 @@ OperandToken* EvaluateCell(int32_t row, int32_t column, EvaluationContext& conte
 // A single-cell area gives its cell; else the cell where the area meets the
 // formula's row or column, or #VALUE! when there is none.
 OperandToken* EvaluateArea(const tArea& area, EvaluationContext& context);
+// The cell at the area's top-left corner moved down and right by the offsets;
+// #N/A when that lies outside the area; a single-cell area gives its cell
+// whatever the offsets.
+OperandToken* EvaluateAreaElement(const tArea& area, int32_t rowOffset, int32_t columnOffset,
+                                  EvaluationContext& context);
 // Whether the area (corners in order) meets the cell's row in one column or its
 // column in one row, without containing the cell; the meeting cell in out.
 bool IntersectWithCell(const TCellRef& cell, const tArea& area, TCellRef& out);
@@ -33,6 +38,10 @@ bool IntersectWithCell(const TCellRef& cell, const tArea& area, TCellRef& out);
 // The one sheet a 3-D reference's XTI index names; null with error #REF! when
 // the sheets do not resolve, #VALUE! when they are several.
 ISpreadSheet* SingleSheetOf(uint16_t xti, EvaluationContext& context, uint8_t& error);
+
+// The number of sheets a 3-D reference's XTI index spans, whichever way round
+// its sheets are given; 0 when they do not resolve.
+int32_t SheetCount3d(uint16_t xti, EvaluationContext& context);
 
 // Marks a value token as taken from a cell or from an array constant.
 void SetValueOrigin(OperandToken& token, bool fromCell, bool fromArray);
@@ -112,6 +121,13 @@ void ReplaceOwnedToken(std::unique_ptr<OperandToken>& slot, OperandToken* token)
 
 // The whole text as one number in the current locale ("" reads as 0).
 bool TextToNumber(const CsString& text, double& out);
+// What a text's punctuation says before it is read: whether it may be a plain
+// number (at most one ".", no ":" and no "/") and whether it has at most one ".".
+struct NumericLook {
+    bool plainNumber;
+    bool atMostOneDot;
+};
+NumericLook TextLooksNumeric(const CsString& text);
 
 // Argument i, or null past the end.
 inline const OperandToken* ArgAt(OperandToken* const* begin, OperandToken* const* end, size_t i) {

@@ -547,15 +547,9 @@ public:
     void Visit(const tInt& t) override { m_result.reset(new tNum(t.m_value)); }
     void Visit(const tNum& t) override { m_result.reset(new tNum(t.m_value)); }
     void Visit(const tArray& t) override { m_result.reset(t.GetElement(m_row, m_column)); }
-    void Visit(const tArea& given) override {
-        const tArea a = Ordered(given);
-        if (a.Height() == 1 && a.Width() == 1) {
-            Cell(a.FirstRow(), a.FirstColumn());
-        } else if (m_row >= a.Height() || m_column >= a.Width()) {
-            m_result.reset(new tErr(kErrNA));
-        } else {
-            Cell(a.FirstRow() + m_row, a.FirstColumn() + m_column);
-        }
+    void Visit(const tArea& area) override {
+        std::unique_ptr<OperandToken> v(EvaluateAreaElement(area, m_row, m_column, m_context));
+        v->AcceptOperand(*this);
     }
     void Visit(const tRef3d&) override { m_result.reset(new tErr(kErrValue)); }
     void Visit(const tArea3d&) override { m_result.reset(new tErr(kErrValue)); }
@@ -563,10 +557,6 @@ public:
     std::unique_ptr<ConstantOperandToken> m_result;
 
 private:
-    void Cell(int32_t r, int32_t c) {
-        std::unique_ptr<OperandToken> v(EvaluateCell(r, c, m_context));
-        v->AcceptOperand(*this);
-    }
     int32_t m_row, m_column;
 };
 
