@@ -41,15 +41,17 @@ public:
     using BinaryOpStrategy::BinaryOpStrategy;
     bool ConvertsText() const override { return true; }
     OperandToken* NumNum(double a, double b) override {
+        // A result beyond the doubles (or no number at all) is #NUM!, so no cell
+        // ever holds an infinity.
+        auto finite = [](double v) -> OperandToken* {
+            return std::isfinite(v) ? static_cast<OperandToken*>(new tNum(v)) : new tErr(kErrNum);
+        };
         switch (m_index) {
-            case 0: return new tNum(a + b);
-            case 1: return new tNum(a - b);
-            case 2: return new tNum(a * b);
-            case 3: return b == 0 ? static_cast<OperandToken*>(new tErr(kErrDiv0)) : new tNum(a / b);
-            default: {
-                double p = std::pow(a, b);
-                return std::isfinite(p) ? static_cast<OperandToken*>(new tNum(p)) : new tErr(kErrNum);
-            }
+            case 0: return finite(a + b);
+            case 1: return finite(a - b);
+            case 2: return finite(a * b);
+            case 3: return b == 0 ? static_cast<OperandToken*>(new tErr(kErrDiv0)) : finite(a / b);
+            default: return finite(std::pow(a, b));
         }
     }
     OperandToken* ArrNum(const tArray& a, double b) override {

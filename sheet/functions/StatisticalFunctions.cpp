@@ -25,6 +25,8 @@ enum StatisticMode : int32_t {
 OperandToken* DescriptiveStatistic(OperandToken* const* b, OperandToken* const* e, EvaluationContext& c,
                                    int32_t mode) {
     return GuardErrors([&]() -> OperandToken* {
+        // A left-out argument is the number 0 (AVERAGE(1,,3) is 4/3), as other
+        // spreadsheets count it; texts in cells are passed over.
         CollectOptions options;
         options.missingAsZero = true;
         options.cellLogicals = options.arrayLogicals = mode >= kVarA;

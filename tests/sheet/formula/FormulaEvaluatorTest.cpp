@@ -91,7 +91,14 @@ TEST_F(FormulaEvaluation, ResultKinds) {
     EXPECT_EQ(StringOf(s), "x0.25TRUE");
     EXPECT_EQ(StringOf(EvalText("=\"\"")), "");
     EXPECT_EQ(EvalText("=IF(FALSE,1,)").m_dNumber, 0);
-    EXPECT_TRUE(std::isinf(EvalText("=1E308*10").m_dNumber));
+}
+
+// Arithmetic that leaves the doubles gives #NUM!: no cell holds an infinity or a
+// value that is not a number for a file writer to meet.
+TEST_F(FormulaEvaluation, OverflowingArithmeticIsANumberError) {
+    for (const char* f : {"=1E308*10", "=-1E308-1E308", "=1E308+1E308", "=1E308/1E-10", "=1E308*10*0", "=10^400"})
+        EXPECT_EQ(Error(f), kCellErrNum) << f;
+    EXPECT_EQ(Number("=1E308*1.5/2"), 1E308 * 1.5 / 2);
 }
 
 TEST_F(FormulaEvaluation, ArraysBroadcastByShape) {

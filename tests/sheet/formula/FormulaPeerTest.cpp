@@ -14,7 +14,6 @@ namespace {
 const std::map<std::string, const char*> kReviewed = {
     {"=\"x\"&TRUE", "LibreOffice writes TRUE as 1 in text; the workbook's TRUE text is used here, as Excel does"},
     {"=(-8)^(1/3)", "LibreOffice takes the odd root of a negative base; the C library's pow gives #NUM! here, as Excel"},
-    {"=1E308*10*0", "products overflow to infinity without a range check here, so infinity times 0 is not a number"},
     {"=A9=\"\"", "an empty cell takes part as the number 0 in comparisons here, so it never equals the empty text"},
     {"=SUM(1:2)", "LibreOffice reads the boolean input cell written by openpyxl as a number and adds it"},
     {"=#N/A+1/0", "the left operand's error wins here; LibreOffice reports the right one"},
