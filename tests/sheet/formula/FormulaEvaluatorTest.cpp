@@ -237,6 +237,9 @@ TEST_F(FormulaEvaluation, ValueErrorsEscapingAFunctionBecomeTheirErrorValue) {
     EXPECT_EQ(Eval(f).m_nError, kCellErrNum);
     f.Tokens() = {0x41, 0x60, 0x01};  // tFunc 352
     EXPECT_EQ(Eval(f).m_nError, kCellErrGeneric);
+    // A registered body's division by zero periods reaches the cell as #DIV/0!.
+    EXPECT_EQ(Error("=PMT(0,0,100)"), kCellErrDivZero);
+    EXPECT_EQ(Error("=NPER(0,0,100)"), kCellErrDivZero);
 }
 
 TEST_F(FormulaEvaluation, MalformedTokenListsGiveTheGenericError) {
