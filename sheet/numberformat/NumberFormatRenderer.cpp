@@ -6,6 +6,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 
 #include "sheet/engine/Pools.h"
 #include "sheet/numberformat/NumberText.h"
@@ -18,9 +22,41 @@ namespace {
 // Serials from here on lie past 9999-12-31.
 constexpr double kFirstSerialPastCalendar = 2958466.0;
 
-const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                     "July",    "August",   "September", "October", "November", "December"};
-const char* const kDayNames[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+// Month and weekday names in the current locale's language, as its date
+// formatter writes them; made once per thread and locale.
+struct DateNames {
+    std::u16string monthShort[12], monthLong[12], monthLetter[12];
+    std::u16string dayShort[7], dayLong[7];  // Monday first
+};
+
+const DateNames& CurrentDateNames() {
+    thread_local std::string builtFor;
+    thread_local DateNames names;
+    const platform::foundation::Locale locale = platform::foundation::Locale::current();
+    if (builtFor != locale.identifier()) {
+        using platform::foundation::DateFormatter;
+        const DateFormatter mmm(locale, u"MMM"), mmmm(locale, u"MMMM"), mmmmm(locale, u"MMMMM");
+        const DateFormatter eee(locale, u"EEE"), eeee(locale, u"EEEE");
+        constexpr double kDay = 86400;
+        for (int m = 0; m < 12; ++m) {
+            const double mid = static_cast<double>(DaysFromCivil(2001, m + 1, 15)) * kDay;
+            names.monthShort[m] = mmm.format(mid);
+            names.monthLong[m] = mmmm.format(mid);
+            names.monthLetter[m] = mmmmm.format(mid);
+        }
+        for (int d = 0; d < 7; ++d) {
+            const double day = static_cast<double>(DaysFromCivil(2001, 1, 1 + d)) * kDay;  // a Monday first
+            names.dayShort[d] = eee.format(day);
+            names.dayLong[d] = eeee.format(day);
+        }
+        builtFor = locale.identifier();
+    }
+    return names;
+}
+
+void AppendName(CsString& out, const std::u16string& name) {
+    out.Append(name.data(), static_cast<uint32_t>(name.size()));
+}
 
 FormattedText TextOf(const char* s) { return std::make_unique<CsString>(s); }
 
@@ -182,11 +218,11 @@ bool SectionWalker::Walk(CsString& out) {
                     if (run <= 2)
                         AppendInt(out, month, static_cast<int>(run));
                     else if (run == 3)
-                        out.Append(kMonthNames[month - 1], 3);
+                        AppendName(out, CurrentDateNames().monthShort[month - 1]);
                     else if (run == 4)
-                        out.Append(kMonthNames[month - 1]);
+                        AppendName(out, CurrentDateNames().monthLong[month - 1]);
                     else
-                        out.Append(kMonthNames[month - 1], 1);
+                        AppendName(out, CurrentDateNames().monthLetter[month - 1]);
                 }
                 m += run;
                 break;
@@ -199,9 +235,9 @@ bool SectionWalker::Walk(CsString& out) {
                 if (run <= 2)
                     AppendInt(out, m_date.Day(), static_cast<int>(run));
                 else if (run == 3)
-                    out.Append(kDayNames[m_date.DayOfWeek()], 3);
+                    AppendName(out, CurrentDateNames().dayShort[m_date.DayOfWeek()]);
                 else
-                    out.Append(kDayNames[m_date.DayOfWeek()]);
+                    AppendName(out, CurrentDateNames().dayLong[m_date.DayOfWeek()]);
                 m += run;
                 break;
             }
