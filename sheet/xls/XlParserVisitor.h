@@ -135,6 +135,14 @@ public:
     void Visit(XlPane& object) override;
     void Visit(XlSelection& object) override;
 
+    // Drawings, objects, text boxes and pictures.
+    void Visit(XlMsoDrawingGroup& object) override;
+    void Visit(XlMsoDrawing& object) override;
+    void Visit(XlMsoDrawingSelection& object) override;
+    void Visit(XlObjBiff8& object) override;
+    void Visit(XlTxo& object) override;
+    void Visit(XlImData& object) override;
+
     // Defined names and external references.
     void Visit(XlName& object) override;
     void Visit(XlExternSheet& object) override;

@@ -13,10 +13,12 @@ class XlReadStgStream;
 
 // A drawing's root together with what the record reader needs of it: the drawing
 // kind (1 drawing group, 2 and 4 header/footer pictures, 3 a sheet's drawing,
-// 5 a selection), the drawing's logical size and its first record's position.
+// 5 a selection), whether the file has that drawing, the drawing's logical size
+// and its first record's position.
 class XlEshDrawingRoot : public EshRoot {
 public:
     int32_t drawingKind = 0;
+    bool found = false;
     uint32_t drawingSize = 0;
     uint32_t firstRecordPosition = 0;
 };
