@@ -22,11 +22,12 @@ namespace {
 // Serials from here on lie past 9999-12-31.
 constexpr double kFirstSerialPastCalendar = 2958466.0;
 
-// Month and weekday names in the current locale's language, as its date
-// formatter writes them; made once per thread and locale.
+// Month and weekday names and the AM and PM markers in the current locale's
+// language, as its date formatter writes them; made once per thread and locale.
 struct DateNames {
     std::u16string monthShort[12], monthLong[12], monthLetter[12];
     std::u16string dayShort[7], dayLong[7];  // Monday first
+    std::u16string am, pm;
 };
 
 const DateNames& CurrentDateNames() {
@@ -36,7 +37,7 @@ const DateNames& CurrentDateNames() {
     if (builtFor != locale.identifier()) {
         using platform::foundation::DateFormatter;
         const DateFormatter mmm(locale, u"MMM"), mmmm(locale, u"MMMM"), mmmmm(locale, u"MMMMM");
-        const DateFormatter eee(locale, u"EEE"), eeee(locale, u"EEEE");
+        const DateFormatter eee(locale, u"EEE"), eeee(locale, u"EEEE"), marker(locale, u"a");
         constexpr double kDay = 86400;
         for (int m = 0; m < 12; ++m) {
             const double mid = static_cast<double>(DaysFromCivil(2001, m + 1, 15)) * kDay;
@@ -49,6 +50,8 @@ const DateNames& CurrentDateNames() {
             names.dayShort[d] = eee.format(day);
             names.dayLong[d] = eeee.format(day);
         }
+        names.am = marker.format(0);
+        names.pm = marker.format(13 * 3600);
         builtFor = locale.identifier();
     }
     return names;
@@ -260,7 +263,7 @@ bool SectionWalker::Walk(CsString& out) {
             case u'A': {
                 if (!IsDate()) return false;
                 if (m + 5 > n || !CsString(s + m, 5).Equals("AM/PM")) return false;
-                out.Append(m_date.Hour() < 12 ? "AM" : "PM");
+                AppendName(out, m_date.Hour() < 12 ? CurrentDateNames().am : CurrentDateNames().pm);
                 m += 5;
                 break;
             }

@@ -1,5 +1,6 @@
-// Month and weekday names of date codes come from the current locale's date
-// formatter: English by default, the locale's own language once another is set.
+// Month and weekday names and AM/PM markers of date codes come from the current
+// locale's date formatter: English by default, the locale's own language once
+// another is set.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +41,8 @@ TEST_F(LocaleDateNames, NamesFollowTheLocale) {
         {"en_US", "mmmmm", 45536, u"S"},                    {"en_US", "ddd dddd", 45365, u"Thu Thursday"},
         {"en_US", "dddd", 45536, u"Sunday"},                {"de_DE", "d. mmmm yyyy", 45365, u"14. M\u00E4rz 2024"},
         {"de_DE", "dddd", 45365, u"Donnerstag"},            {"fr_FR", "dddd d mmmm", 45536, u"dimanche 1 septembre"},
+        {"en_US", "h:mm AM/PM", 45365.75, u"6:00 PM"},     {"en_US", "h AM/PM", 45365.25, u"6 AM"},
+        {"ja_JP", "h:mm AM/PM", 45365.75, u"6:00 \u5348\u5F8C"},
     };
     for (const Case& c : kCases) {
         platform::foundation::Locale::setCurrent(platform::foundation::Locale(c.locale));
