@@ -210,15 +210,22 @@ void XlParserVisitor::Visit(XlRef& object) {
     object.lastColumn = object.shortColumns ? m_stream->ReadUInt8() : m_stream->ReadUInt16();
 }
 
+// Columns past the sheet's last (the engine's whole-row mark 16383 among them)
+// are written as the last column, never cut to their low byte; an unset column
+// (0xFFFF) stays as it is.
+static uint16_t SheetColumn(uint16_t column) {
+    return column > XlRef::kLastColumn && column != XlRef::kUnset ? uint16_t(XlRef::kLastColumn) : column;
+}
+
 void XlWriterVisitor::Visit(XlRef& object) {
     m_stream->WriteUInt16(object.firstRow);
     m_stream->WriteUInt16(object.lastRow);
     if (object.shortColumns) {
-        m_stream->WriteUInt8(uint8_t(object.firstColumn));
-        m_stream->WriteUInt8(uint8_t(object.lastColumn));
+        m_stream->WriteUInt8(uint8_t(SheetColumn(object.firstColumn)));
+        m_stream->WriteUInt8(uint8_t(SheetColumn(object.lastColumn)));
     } else {
-        m_stream->WriteUInt16(object.firstColumn);
-        m_stream->WriteUInt16(object.lastColumn);
+        m_stream->WriteUInt16(SheetColumn(object.firstColumn));
+        m_stream->WriteUInt16(SheetColumn(object.lastColumn));
     }
 }
 

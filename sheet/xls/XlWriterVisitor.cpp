@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
+#include "RXF_Excel/src/XlObjectModel/XlObjects.h"
+#include "RXF_Excel/src/XlObjectModel/XlWorkbookExtras.h"
 #include "RXF_Excel/src/XlObjectModel/XlPlainRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
 #include "RXF_Excel/src/XlObjectModel/XlString.h"
@@ -358,5 +360,61 @@ void XlWriterVisitor::Visit(XlWindow1& object) {
     m_stream->WriteUInt16(object.GetFirstVisibleTab());
     m_stream->WriteUInt16(object.GetSelectedCount());
     m_stream->WriteUInt16(object.GetTabRatio());
+    EndRecord();
+}
+
+// --- interface, function groups, project and scenario protection -------------------
+
+void XlWriterVisitor::Visit(XlInterfaceHdr& object) {
+    BeginRecord(object.RecordNumber(), 2);
+    m_stream->WriteUInt16(uint16_t(object.GetCodePage()));
+    EndRecord();
+}
+
+void XlWriterVisitor::Visit(XlMms& object) {
+    BeginRecord(object.RecordNumber(), 2);
+    m_stream->WriteUInt8(object.GetAddedMenus());
+    m_stream->WriteUInt8(object.GetDeletedMenus());
+    EndRecord();
+}
+
+void XlWriterVisitor::Visit(XlInterfaceEnd& object) {
+    BeginRecord(object.RecordNumber(), 0);
+    EndRecord();
+}
+
+void XlWriterVisitor::Visit(XlFnGroupCount& object) {
+    BeginRecord(object.RecordNumber(), 2);
+    m_stream->WriteUInt16(uint16_t(object.GetCount()));
+    EndRecord();
+}
+
+void XlWriterVisitor::Visit(XlObjProj& object) {
+    BeginRecord(object.RecordNumber(), int32_t(object.Data().Length()));
+    WriteBytes(object.Data().Bytes(), object.Data().Length());
+    EndRecord();
+}
+
+void XlWriterVisitor::Visit(XlScenProtect& object) {
+    BeginRecord(object.RecordNumber(), 2);
+    m_stream->WriteUInt16(object.GetProtected() ? 1 : 0);
+    EndRecord();
+}
+
+// A cell comment's anchor record: its text lives in the TxO of its drawing object.
+void XlWriterVisitor::Visit(XlNote& object) {
+    BeginRecord(object);
+    m_stream->WriteUInt16(object.row);
+    m_stream->WriteUInt16(uint16_t(std::min<uint32_t>(object.column, 255)));
+    m_stream->WriteUInt16(object.shown ? 0x0002 : 0);
+    m_stream->WriteUInt16(object.objectId);
+    uint32_t limit = RecordLimit();
+    if (object.Author()) {
+        WriteXLUnicodeString(*object.Author(), limit, CountWidth::Bits16);
+    } else {
+        m_stream->WriteUInt16(0);
+        m_stream->WriteUInt8(0);
+    }
+    m_stream->WriteUInt8(0);
     EndRecord();
 }

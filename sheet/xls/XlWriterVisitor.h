@@ -57,6 +57,13 @@ public:
     void Visit(XlWindow1& object) override;
     void Visit(XlXf& object) override;
     void Visit(XlFilePass& object) override;
+    void Visit(XlInterfaceHdr& object) override;
+    void Visit(XlMms& object) override;
+    void Visit(XlInterfaceEnd& object) override;
+    void Visit(XlFnGroupCount& object) override;
+    void Visit(XlObjProj& object) override;
+    void Visit(XlScenProtect& object) override;
+    void Visit(XlNote& object) override;
 
     // Cells, rows, columns and the row-block index.
     void Visit(XlBlank& object) override;
