@@ -27,6 +27,48 @@ double XlFormula::NumberValue() const {
     return d;
 }
 
+int32_t XlFormula::KindOf(uint32_t low, uint32_t high) {
+    if ((high >> 16) != 0xFFFF) return kNumber;
+    switch (low & 0xFF) {
+        case 0: return kString;
+        case 2: return kError;
+        case 3: return kEmptyString;
+        default: return kBoolean;
+    }
+}
+
+void XlFormula::SetValue(uint32_t low, uint32_t high) {
+    valueLow = low;
+    valueHigh = high;
+    resultKind = KindOf(low, high);
+}
+
+void XlFormula::SetNumber(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    valueLow = uint32_t(bits);
+    valueHigh = uint32_t(bits >> 32);
+    resultKind = kNumber;
+}
+
+void XlFormula::SetBoolean(bool value) {
+    valueLow = 1u | (value ? 1u : 0u) << 16;
+    valueHigh = 0xFFFF0000u;
+    resultKind = kBoolean;
+}
+
+void XlFormula::SetError(uint16_t code) {
+    valueLow = 2u | uint32_t(code) << 16;
+    valueHigh = 0xFFFF0000u;
+    resultKind = kError;
+}
+
+void XlFormula::SetEmptyString() {
+    valueLow = 3u;
+    valueHigh = 0xFFFF0000u;
+    resultKind = kEmptyString;
+}
+
 void XlFormula::Accept(XlDataModelVisitor& visitor) { visitor.Visit(*this); }
 void XlFmlaString::Accept(XlDataModelVisitor& visitor) { visitor.Visit(*this); }
 void XlShrFmla::Accept(XlDataModelVisitor& visitor) { visitor.Visit(*this); }

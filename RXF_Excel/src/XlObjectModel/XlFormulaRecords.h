@@ -60,9 +60,27 @@ public:
     uint8_t clearErrors = 0;
     int32_t resultKind = 0;
 
+    // Result kinds of the cached value.
+    static constexpr int32_t kNumber = 1, kString = 2, kBoolean = 4, kEmptyString = 8, kError = 16;
+    // The kind the 8 value bytes stand for: a number unless the top two bytes
+    // are 0xFFFF, else by the type byte (0 text, 1 boolean, 2 error, 3 empty text;
+    // any other type counts as a boolean).
+    static int32_t KindOf(uint32_t low, uint32_t high);
+
     // The cached value is a number unless its top two bytes are 0xFFFF.
     bool HoldsNumber() const { return (valueHigh >> 16) != 0xFFFF; }
     double NumberValue() const;
+    // Stores the 8 value bytes and the kind they stand for.
+    void SetValue(uint32_t low, uint32_t high);
+    void SetNumber(double value);
+    void SetBoolean(bool value);
+    void SetError(uint16_t code);
+    void SetEmptyString();
+    double GetNumber() const { return NumberValue(); }
+    bool GetBoolean() const { return ValueByte2() != 0; }
+    // The error code for an error result, else 255. The kind is taken from the
+    // value bytes, so a value stored field by field answers the same.
+    uint8_t GetError() const { return KindOf(valueLow, valueHigh) == kError ? ValueByte2() : 255; }
     uint8_t ValueType() const { return uint8_t(valueLow & 0xFF); }
     uint8_t ValueByte2() const { return uint8_t((valueLow >> 16) & 0xFF); }
 };

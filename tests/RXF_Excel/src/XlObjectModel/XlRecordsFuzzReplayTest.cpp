@@ -64,6 +64,17 @@ TEST(XlRecordsFuzzCorpus, BadInputStopsWithTheModelsErrorCode) {
         {"record_length_beyond_stream.bin", XlError::EndOfStream, XlVersion::Biff8, 0, false},
         {"label_length_beyond_record.bin", XlError::ContinueExpected, XlVersion::Biff8, 0, false},
         {"biff5_book.bin", XlError::UnsupportedVersion, XlVersion::Biff5, 0, false},
+        // A string claiming characters past its table; a unique count no table
+        // can hold; a two-byte character cut by a record end.
+        {"sst_string_beyond_table.bin", XlError::ContinueExpected, XlVersion::Biff8, 1, false},
+        {"sst_unique_count_huge.bin", XlError::MalformedRecord, XlVersion::Biff8, 0, false},
+        {"sst_utf16_split_character.bin", XlError::EndOfStream, XlVersion::Biff8, 0, false},
+        // Token, sub-record, drawing and range counts beyond their records: each
+        // reading keeps to its record's bytes.
+        {"formula_tokens_beyond_record.bin", 0, XlVersion::Biff8, 0, false},
+        {"obj_subrecord_beyond_record.bin", 0, XlVersion::Biff8, 0, false},
+        {"drawing_length_beyond_record.bin", 0, XlVersion::Biff8, 0, false},
+        {"merge_count_beyond_record.bin", 0, XlVersion::Biff8, 0, false},
     };
     for (const Expect& c : cases) {
         SCOPED_TRACE(c.seed);
