@@ -1,9 +1,12 @@
 // Worksheet functions and the number-format renderer: a million SUM and DATE
 // calls through the registry, VLOOKUP down a 10,000-row table (exact and
-// approximate), and a million numbers formatted under one code.
+// approximate), a million numbers formatted under one code, and date texts read
+// under the locale's patterns.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "sheet/app/WorkbookStrings.h"
 #include "sheet/engine/ISpreadSheet.h"
@@ -12,6 +15,7 @@
 #include "sheet/engine/Workbook.h"
 #include "sheet/formula/FormulaTokens.h"
 #include "sheet/functions/BuiltInFunction.h"
+#include "sheet/functions/DateText.h"
 #include "sheet/numberformat/NumberFormatRenderer.h"
 
 using namespace VRN::TL_Engine;
@@ -35,6 +39,37 @@ BENCHMARK(BM_Sum)->Unit(benchmark::kMillisecond);
 
 static void BM_Date(benchmark::State& state) { CallMillion(state, 65, {new tNum(2023), new tNum(3), new tNum(15)}); }
 BENCHMARK(BM_Date)->Unit(benchmark::kMillisecond);
+
+// Ten thousand different date texts, read once each: ones the locale's short
+// pattern reads, ones only the fixed forms read after every pattern has refused
+// them, and ones that are no date; then one text read ten thousand times.
+static std::vector<CsString> DateTexts(const char* form) {
+    std::vector<CsString> texts;
+    char buf[64];
+    for (int i = 0; texts.size() < 10000; ++i) {
+        std::snprintf(buf, sizeof buf, form, i % 12 + 1, i / 12 % 28 + 1, 2000 + i / 336);
+        texts.emplace_back(buf);
+    }
+    return texts;
+}
+static void ReadDateTexts(benchmark::State& state, const std::vector<CsString>& texts) {
+    for (auto _ : state) {
+        for (const CsString& t : texts) {
+            double serial = 0;
+            benchmark::DoNotOptimize(TextToDateSerial(t, 1900, serial));
+        }
+    }
+}
+static void BM_DateTextLocalePattern(benchmark::State& state) { ReadDateTexts(state, DateTexts("%d/%d/%d")); }
+BENCHMARK(BM_DateTextLocalePattern)->Unit(benchmark::kMillisecond);
+static void BM_DateTextFixedForm(benchmark::State& state) { ReadDateTexts(state, DateTexts("%3$d-%1$02d-%2$02d")); }
+BENCHMARK(BM_DateTextFixedForm)->Unit(benchmark::kMillisecond);
+static void BM_DateTextRefused(benchmark::State& state) { ReadDateTexts(state, DateTexts("%d apples %d of %d")); }
+BENCHMARK(BM_DateTextRefused)->Unit(benchmark::kMillisecond);
+static void BM_DateTextRepeated(benchmark::State& state) {
+    ReadDateTexts(state, std::vector<CsString>(10000, CsString("3/14/2024")));
+}
+BENCHMARK(BM_DateTextRepeated)->Unit(benchmark::kMillisecond);
 
 // VLOOKUP in a table of 10,000 rows: ascending keys in A, values in B, the call
 // in D1. The exact search finds the last key; the approximate one looks for a

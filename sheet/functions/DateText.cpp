@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/DateFormatter.h"
@@ -270,10 +272,20 @@ namespace {
 using platform::foundation::DateFormatter;
 
 // One of the locale's patterns and what it reads.
+// How many runs of digits a text must and may hold for the pattern to read it
+// whole: every numeric field reads its own run, and no run is left over when
+// each field, names included, read one. -1 where the pattern gives no bound
+// (fields written side by side, zone fields, digits among the literals).
+struct DigitRunBounds {
+    int32_t least = -1;
+    int32_t most = -1;
+};
+
 struct LocalePattern {
     DateFormatter formatter;
     bool hasDate;
     bool hasTime;
+    DigitRunBounds bounds;
 };
 
 // Each unit of the pattern outside quoted literals passed to fn(index).
@@ -320,6 +332,56 @@ std::u16string WithoutDayPeriod(const std::u16string& pattern) {
     return out;
 }
 
+DigitRunBounds BoundsOf(const std::u16string& pattern) {
+    int32_t numeric = 0, fields = 0;
+    bool abutting = false, zone = false, digitLiteral = false, quoted = false, literalSince = true;
+    for (size_t i = 0; i < pattern.size();) {
+        const char16_t u = pattern[i];
+        const bool letter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+        if (u == u'\'') {
+            quoted = !quoted;
+            literalSince = true;
+            ++i;
+            continue;
+        }
+        if (quoted || !letter) {
+            digitLiteral = digitLiteral || (u >= u'0' && u <= u'9');
+            literalSince = true;
+            ++i;
+            continue;
+        }
+        size_t run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == u) ++run;
+        i += run;
+        if (!literalSince) abutting = true;
+        literalSince = false;
+        if (u == u'z' || u == u'Z' || u == u'v' || u == u'V' || u == u'O' || u == u'X' || u == u'x') {
+            zone = true;
+            continue;
+        }
+        if (u == u'a' || u == u'b' || u == u'B') continue;  // day periods: no digits
+        ++fields;
+        const bool name = ((u == u'M' || u == u'L' || u == u'e' || u == u'c' || u == u'Q' || u == u'q') && run >= 3) ||
+                          u == u'E' || u == u'G';
+        if (!name) ++numeric;
+    }
+    DigitRunBounds b;
+    if (!abutting) b.least = numeric;
+    if (!zone && !digitLiteral) b.most = fields;
+    return b;
+}
+
+int32_t DigitRuns(const std::u16string& text) {
+    int32_t runs = 0;
+    bool inRun = false;
+    for (char16_t u : text) {
+        const bool digit = u >= u'0' && u <= u'9';
+        if (digit && !inRun) ++runs;
+        inRun = digit;
+    }
+    return runs;
+}
+
 // Every date style (full to none) with every time style (none to full), each
 // with a time also as a 12-hour and a 24-hour pattern; years of two digits fall
 // in 2000 to 2099.
@@ -333,7 +395,7 @@ std::vector<LocalePattern> BuildLocalePatterns(const platform::foundation::Local
         DateFormatter f(locale, pattern);
         if (!f.valid()) return;
         f.setTwoDigitYearStart(2000);
-        list.push_back(LocalePattern{std::move(f), hasDate, hasTime});
+        list.push_back(LocalePattern{std::move(f), hasDate, hasTime, BoundsOf(pattern)});
     };
     for (Style date : dateStyles)
         for (Style time : timeStyles) {
@@ -375,7 +437,11 @@ bool ReadWithLocalePatterns(const CsString& text, DateTextFields& out) {
     if (begin == end) return false;
     const std::u16string body(text.GetBuffer() + begin, end - begin);
     const std::vector<LocalePattern>& patterns = CurrentLocalePatterns();
+    const int32_t runs = DigitRuns(body);
     for (auto it = patterns.rbegin(); it != patterns.rend(); ++it) {
+        // Patterns that cannot read this many runs of digits are not asked.
+        if ((it->bounds.least >= 0 && runs < it->bounds.least) || (it->bounds.most >= 0 && runs > it->bounds.most))
+            continue;
         const std::optional<DateFormatter::Reading> r = it->formatter.parse(body);
         if (!r || r->consumed != body.size()) continue;
         DateTextFields f;
@@ -417,10 +483,45 @@ bool LocaleWritesDayFirst() {
     return day != std::u16string::npos && month != std::u16string::npos && day < month;
 }
 
-bool ParseDateTimeText(const CsString& text, DateTextFields& out) {
+namespace {
+
+bool ReadDateTimeUncached(const CsString& text, DateTextFields& out) {
     out = DateTextFields();
     if (ReadWithLocalePatterns(text, out)) return true;
     return ReadDateTimeForms(text, out, LocaleWritesDayFirst());
+}
+
+// Reading a text tries every pattern of the locale, so recent answers are kept
+// per thread and locale: recalculation reads the same cells' texts again. A
+// date without a year takes the current one and is never kept.
+struct DateTextMemo {
+    static constexpr size_t kMaxEntries = 4096;
+    static constexpr uint32_t kMaxTextLength = 64;
+    std::string locale;
+    std::unordered_map<std::u16string, std::optional<DateTextFields>> answers;
+};
+
+}  // namespace
+
+bool ParseDateTimeText(const CsString& text, DateTextFields& out) {
+    if (text.GetLength() == 0 || text.GetLength() > DateTextMemo::kMaxTextLength)
+        return ReadDateTimeUncached(text, out);
+    thread_local DateTextMemo memo;
+    const std::string locale = platform::foundation::Locale::current().identifier();
+    if (memo.locale != locale) {
+        memo.answers.clear();
+        memo.locale = locale;
+    }
+    std::u16string key(text.GetBuffer(), text.GetLength());
+    if (auto hit = memo.answers.find(key); hit != memo.answers.end()) {
+        out = hit->second.value_or(DateTextFields());
+        return hit->second.has_value();
+    }
+    const bool read = ReadDateTimeUncached(text, out);
+    if (read && out.hasDate && PatternYearLetters(out.pattern) == 0) return true;
+    if (memo.answers.size() >= DateTextMemo::kMaxEntries) memo.answers.clear();
+    memo.answers.emplace(std::move(key), read ? std::optional<DateTextFields>(out) : std::nullopt);
+    return read;
 }
 
 bool DateTextToSerial(const DateTextFields& f, int32_t dateSystem, double& serial) {
