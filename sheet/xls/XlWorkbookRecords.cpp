@@ -240,6 +240,15 @@ void BuildCellFormatTable(const CWorkbook& workbook, XlCellFormatTable& table, X
         maps.cellFormatMap[i] = int(table.Count());
         table.Add(xf.release());
     }
+    // Cells may only name cell formats; the engine's default format (0) is a
+    // style format, so cells, rows and columns that name a style format are
+    // written with the workbook's first cell format instead.
+    int32_t firstCellFormat = -1;
+    for (int32_t i = 0; i < formats.GetCount() && firstCellFormat < 0; ++i)
+        if (!formats.At(i).m_bStyleFormat) firstCellFormat = i;
+    if (firstCellFormat < 0) return;
+    for (int32_t i = 0; i < formats.GetCount(); ++i)
+        if (formats.At(i).m_bStyleFormat) maps.cellFormatMap[i] = MapOr(maps.cellFormatMap, firstCellFormat, 0);
 }
 
 void BuildStringTable(const CWorkbook& workbook, XlStringTable& table, XlSaveMaps& maps) {

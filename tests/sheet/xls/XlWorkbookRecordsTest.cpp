@@ -176,6 +176,10 @@ TEST(XlWorkbookRecords, CellFormatsInverseOfLoading) {
     EXPECT_EQ(table.Get(15)->style, 0);
     EXPECT_EQ(table.Get(15)->parent, 0);
     EXPECT_EQ(table.Get(16)->format, 43);
+    // Cells that name a style format are written with the first cell format.
+    EXPECT_EQ(MapOr(maps.cellFormatMap, 0, -1), 15);
+    EXPECT_EQ(MapOr(maps.cellFormatMap, 3, -1), 15);
+    EXPECT_EQ(MapOr(maps.cellFormatMap, 15, -1), 15);
 }
 
 TEST(XlWorkbookRecords, SharedStringsKeepRunsAndOrder) {
