@@ -1,0 +1,176 @@
+// Copying raw records from a source workbook stream into the one being written:
+// each record is read with its header and payload as stored (decrypted when the
+// source is encrypted) and written through the writer's visitor unchanged.
+#include "sheet/xls/XlBinaryCopying.h"
+
+#include <memory>
+
+#include "RXF_Excel/src/XlObjectModel/XlObjects.h"
+#include "RXF_Excel/src/XlObjectModel/XlRecord.h"
+#include "base/core/CsException.h"
+#include "sheet/xls/XlWorkbookStream.h"
+#include "sheet/xls/XlWriterVisitor.h"
+
+namespace {
+
+namespace Rec {
+constexpr uint16_t Bof = 0x0809;
+constexpr uint16_t Eof = 0x000A;
+constexpr uint16_t Continue = 0x003C;
+constexpr uint16_t Obj = 0x005D;
+constexpr uint16_t ImData = 0x007F;
+constexpr uint16_t BkHim = 0x00E9;
+constexpr uint16_t MsoDrawingGroup = 0x00EB;
+constexpr uint16_t MsoDrawing = 0x00EC;
+constexpr uint16_t Txo = 0x01B6;
+constexpr uint16_t Index = 0x020B;
+}  // namespace Rec
+
+constexpr int32_t kChart = 5;
+constexpr int32_t kPicture = 8;
+constexpr uint16_t kClientTextboxLength = 8;
+
+struct RawHeader {
+    uint16_t number = 0;
+    uint16_t length = 0;
+};
+
+XlWorkbookStream& SourceStream(XlBinaryReader& reader) {
+    if (!reader.IsOpen() || !reader.Stream()) throw CsException(CsError::MissingObject);
+    return *reader.Stream();
+}
+
+XlWriterVisitor& TargetVisitor(XlBinaryWriter& writer) {
+    if (!writer.Visitor()) throw CsException(CsError::MissingObject);
+    return *writer.Visitor();
+}
+
+// The header at the stream's position, which stays where it was; number 0 when no
+// whole header is left.
+RawHeader Peek(XlWorkbookStream& stream) {
+    RawHeader h;
+    if (stream.Remaining() < 4) return h;
+    h.number = stream.ReadUInt16();
+    h.length = stream.ReadUInt16();
+    stream.Seek(-4, 1);
+    return h;
+}
+
+// The record at the stream's position into a generic record carrying its own
+// number; the stream moves behind it.
+std::unique_ptr<XlGenericRecord> ReadRaw(XlWorkbookStream& stream) {
+    if (stream.Remaining() < 4) throw CsException(XlError::EndOfStream);
+    const uint16_t number = stream.ReadUInt16();
+    const uint16_t length = stream.ReadUInt16();
+    if (length > stream.Remaining()) throw CsException(XlError::EndOfStream);
+    auto record = std::make_unique<XlGenericRecord>(XlHeader(number, length, XlVersion::Biff8));
+    auto* bytes = new uint8_t[length ? length : 1];
+    record->SetData(bytes, length);
+    uint32_t got = length;
+    if (length) stream.Read(bytes, got);
+    if (got != length) throw CsException(XlError::EndOfStream);
+    return record;
+}
+
+bool IsDrawingChain(uint16_t number) {
+    return number == Rec::Continue || number == Rec::MsoDrawingGroup || number == Rec::MsoDrawing;
+}
+
+// Copies the records in front of an embedded chart's BOF. Reaching the sheet's
+// own EOF first means the chart is missing: CsException 3002, rather than
+// copying the sheets that follow into this one.
+void CopyUpToChart(XlWriterVisitor& visitor, XlBinaryReader& reader) {
+    XlWorkbookStream& stream = SourceStream(reader);
+    for (;;) {
+        const RawHeader h = Peek(stream);
+        if (h.number == 0 && stream.Remaining() < 4) throw CsException(XlError::EndOfStream);
+        if (h.number == Rec::Bof) return;
+        if (h.number == Rec::Eof) throw CsException(XlError::MalformedRecord);
+        CopyRecordVerbatim(visitor, reader);
+    }
+}
+
+}  // namespace
+
+uint16_t CopyRecordVerbatim(XlWriterVisitor& visitor, XlBinaryReader& reader) {
+    std::unique_ptr<XlGenericRecord> record = ReadRaw(SourceStream(reader));
+    record->Accept(visitor);
+    return record->FileRecordNumber();
+}
+
+void CopyDrawingRecords(XlBinaryWriter& writer, XlBinaryReader& reader) {
+    XlWorkbookStream& stream = SourceStream(reader);
+    XlWriterVisitor& visitor = TargetVisitor(writer);
+    const bool globals = reader.SelectedSubstream() < 0;
+    const int32_t start = globals ? reader.Positions().drawingGroup : reader.NextObjectPosition();
+    if (start < 0) return;
+    stream.Seek(start, 0);
+    RawHeader h = Peek(stream);
+    while (IsDrawingChain(h.number)) {
+        CopyRecordVerbatim(visitor, reader);
+        for (h = Peek(stream); h.number == Rec::Continue; h = Peek(stream)) CopyRecordVerbatim(visitor, reader);
+        if (h.number == Rec::Obj) {
+            // The OBJ goes out as stored; its sub-records say what follows it.
+            std::unique_ptr<XlGenericRecord> raw = ReadRaw(stream);
+            XlObjBiff8 obj(XlHeader(Rec::Obj, int32_t(raw->DataSize()), XlVersion::Biff8));
+            obj.ReadSubRecords(raw->Data(), raw->DataSize());
+            raw->Accept(visitor);
+            if (obj.objectType == kChart) {
+                CopyUpToChart(visitor, reader);
+                // The chart's substream, BOF to EOF.
+                while (CopyRecordVerbatim(visitor, reader) != Rec::Eof) {
+                }
+            } else if (obj.objectType == kPicture) {
+                if (Peek(stream).number == Rec::ImData) CopyRecordVerbatim(visitor, reader);
+            } else {
+                h = Peek(stream);
+                if (h.number == Rec::Continue || (h.number == Rec::MsoDrawing && h.length == kClientTextboxLength)) {
+                    CopyRecordVerbatim(visitor, reader);
+                    if (Peek(stream).number == Rec::Txo) CopyRecordVerbatim(visitor, reader);
+                }
+            }
+        }
+        h = Peek(stream);
+    }
+    if (!globals) reader.SetNextObjectPosition(-1);
+}
+
+void CopySheetBackground(XlBinaryWriter& writer, XlBinaryReader& reader) {
+    if (reader.SelectedSubstream() < 0) return;
+    const int32_t position = reader.SubstreamPositions().background;
+    if (position < 0) return;
+    XlWorkbookStream& stream = SourceStream(reader);
+    XlWriterVisitor& visitor = TargetVisitor(writer);
+    stream.Seek(position, 0);
+    if (Peek(stream).number != Rec::BkHim) return;
+    CopyRecordVerbatim(visitor, reader);
+    while (Peek(stream).number == Rec::Continue) CopyRecordVerbatim(visitor, reader);
+}
+
+void CopySheetInfo(XlBinaryWriter& writer, XlBinaryReader& reader) {
+    if (reader.SelectedSubstream() < 0) reader.SelectSubstream(0);
+    XlSheetInfo info;
+    info.substreamType = reader.SubstreamProperties().sheetInfo.substreamType;
+    info.streamPosition = int32_t(reader.SheetTable()->GetSheetPosition(uint32_t(reader.SelectedSubstream())));
+    writer.WriteSheetInfo(&info, -1);
+}
+
+void CopySheetSubstream(XlBinaryWriter& writer, XlBinaryReader& reader) {
+    CopySheetInfo(writer, reader);
+    XlWorkbookStream& stream = SourceStream(reader);
+    XlWriterVisitor& visitor = TargetVisitor(writer);
+    stream.Seek(int32_t(reader.SheetTable()->GetSheetPosition(uint32_t(reader.SelectedSubstream()))), 0);
+    if (Peek(stream).number != Rec::Bof) throw CsException(XlError::MalformedRecord);
+    ReadRaw(stream);
+    // Embedded substreams (a chart on a macro sheet) nest their own BOF and EOF.
+    int32_t depth = 0;
+    for (;;) {
+        std::unique_ptr<XlGenericRecord> record = ReadRaw(stream);
+        const uint16_t number = record->FileRecordNumber();
+        if (number == Rec::Index) continue;
+        record->Accept(visitor);
+        if (number == Rec::Bof) ++depth;
+        if (number == Rec::Eof && depth-- == 0) break;
+    }
+    writer.SetGroupCursor(XlWriteGroup::SheetEnd);
+}
