@@ -23,7 +23,8 @@
 # first string and that string's offset from its record's header; BOUNDSHEET
 # positions are BOF records; INDEX entries are DBCELL records whose first field
 # leads back to a ROW record. With --strict-index the DBCELL cell offsets must
-# also lead, row after row, to records of the block.
+# also lead, row after row, to records of the block, and a DEFCOLWIDTH position
+# the INDEX gives (0 gives none) must be one.
 import struct
 import sys
 
@@ -144,7 +145,7 @@ def check_index(stream, recs, at, strict, out):
             mic, mac, defcol = struct.unpack_from("<III", stream, p + 8)
             dbs = struct.unpack_from("<%dI" % ((length - 16) // 4), stream, p + 20)
             out.append(("I %d %d %d %d %s" % (p, mic, mac, defcol, " ".join(str(d) for d in dbs))).rstrip())
-            if strict and at.get(defcol, (None,))[0] != 0x0055:
+            if strict and defcol != 0 and at.get(defcol, (None,))[0] != 0x0055:
                 out.append("E INDEX at %d names %d, not a DEFCOLWIDTH" % (p, defcol))
             for d in dbs:
                 if at.get(d, (None,))[0] != 0x00D7:
