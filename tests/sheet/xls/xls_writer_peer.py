@@ -67,7 +67,7 @@ class SstReader:
                 self.next_piece()
                 wide = self.take(1)[0] & 1
             step = 2 if wide else 1
-            if self.room() % step:
+            if left * step > self.room() and self.room() % step:
                 raise SystemExit('a UTF-16 character split at %d' % self.at())
             n = min(left, self.room() // step)
             raw = self.take(n * step)
@@ -125,7 +125,10 @@ def walk(path):
                 q += 4 + len(by_pos[q][1])
             base = row_positions[1] if len(row_positions) > 1 else q
             for j in range(0, (len(dbcell) - 4) // 2):
-                base += struct.unpack_from('<H', dbcell, 4 + 2 * j)[0]
+                step = struct.unpack_from('<H', dbcell, 4 + 2 * j)[0]
+                base += step
+                if j > 0 and step == 0:
+                    continue  # the row before holds no cells
                 if base not in by_pos:
                     errors.append('DBCell at %d entry %d misses a record' % (pos, j))
                     break
