@@ -7,7 +7,9 @@
 
 #include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlRecord.h"
+#include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
+#include "base/oc/OcBinaryReader.h"
 #include "sheet/xls/XlWorkbookStream.h"
 #include "sheet/xls/XlWriterVisitor.h"
 
@@ -90,7 +92,31 @@ void CopyUpToChart(XlWriterVisitor& visitor, XlBinaryReader& reader) {
     }
 }
 
+// What the compound-file copy needs of a reader: the source's root storage.
+class SourceRoot : public OcBinaryReader {
+public:
+    explicit SourceRoot(SsrwOORootStorage* root) : m_root(root) {}
+    SsrwOORootStorage* GetRootStorage() override { return m_root; }
+    OcEshObjectFactory* GetEshObjectFactory() override { return nullptr; }
+    OcEshReader* GetEshReader() override { return nullptr; }
+    OcEshReader* CreateEshReader() override { return nullptr; }
+
+private:
+    SsrwOORootStorage* m_root;
+};
+
 }  // namespace
+
+namespace VRN::XlsFilter {
+
+void XlBinaryCopyingWriter::CopyStorageExceptWorkbook(SsrwOORootStorage* sourceRoot) {
+    if (!sourceRoot || !GetRootStorage()) throw CsException(CsError::MissingObject);
+    static const char16_t* const kSkip[] = {u"Workbook", nullptr};
+    SourceRoot source(sourceRoot);
+    CopyStorageEntries(kSkip, source);
+}
+
+}  // namespace VRN::XlsFilter
 
 uint16_t CopyRecordVerbatim(XlWriterVisitor& visitor, XlBinaryReader& reader) {
     std::unique_ptr<XlGenericRecord> record = ReadRaw(SourceStream(reader));

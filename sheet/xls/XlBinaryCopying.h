@@ -9,6 +9,7 @@
 #include "sheet/xls/XlBinaryReader.h"
 #include "sheet/xls/XlBinaryWriter.h"
 
+class SsrwOORootStorage;
 class XlWriterVisitor;
 
 namespace VRN::XlsFilter {
@@ -25,6 +26,12 @@ class XlBinaryCopyingWriter : public XlBinaryWriter {
 public:
     XlBinaryCopyingWriter() = default;
     ~XlBinaryCopyingWriter() override = default;
+
+    // Every stream and storage of the source file's root (the property sets, the
+    // macro storage, anything else) into the new file's root under the same
+    // names, except "Workbook"; called right after Create. Library errors are
+    // thrown as CsException with the library's code; no file created: 1003.
+    void CopyStorageExceptWorkbook(SsrwOORootStorage* sourceRoot);
 };
 
 }  // namespace VRN::XlsFilter

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,100 @@ TEST(XlBinaryCopying, FixtureDrawingsCopiedByteForByte) {
             from += at + part.size();
         }
         RawRecords(target);  // a well-formed record chain
+    }
+}
+
+// Builds a compound file with a workbook stream and the given extra entries:
+// streams at the root and one stream inside a storage.
+void WriteSourceFile(const std::string& path, const std::vector<uint8_t>& workbook, bool extras) {
+    InstallDefaultFileOps();
+    void* h = FileOps_fopen(path.c_str(), "w+b");
+    ASSERT_NE(h, nullptr);
+    {
+        SsrwOORootStorage root;
+        root.Create(h);
+        uint32_t n = uint32_t(workbook.size());
+        root.PutStream(u"Workbook", workbook.data(), n);
+        if (extras) {
+            const std::vector<uint8_t> summary = Pattern(700, 1), extra = Pattern(5000, 2), vba = Pattern(300, 3);
+            n = uint32_t(summary.size());
+            root.PutStream(u"\005SummaryInformation", summary.data(), n);
+            n = uint32_t(extra.size());
+            root.PutStream(u"Extra", extra.data(), n);
+            std::unique_ptr<SsrwOOStorage> macros(root.CreateStorage(u"_VBA_PROJECT_CUR"));
+            n = uint32_t(vba.size());
+            macros->PutStream(u"VBA", vba.data(), n);
+            macros->Close(false);
+        }
+        root.Close(false);
+    }
+    FileOps_fclose(h);
+}
+
+std::vector<std::u16string> EntryNames(SsrwOOStorage& storage) {
+    int32_t count = 0;
+    std::unique_ptr<SsrwOOStatInfo[]> list(storage.Enumerate(count));
+    std::vector<std::u16string> names;
+    for (int32_t i = 0; i < count; ++i) names.push_back(list[i].GetNameUtf16());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(XlBinaryCopying, StorageEntriesExceptTheWorkbookStream) {
+    TempFolder tmp;
+    SourceBook book;
+    for (bool extras : {true, false}) {
+        SCOPED_TRACE(extras);
+        const std::string source = tmp / "source.xls";
+        const std::string target = tmp / "target.xls";
+        WriteSourceFile(source, book.s.b, extras);
+        void* in = FileOps_fopen(source.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        {
+            SsrwOORootStorage from;
+            from.Open(in, SSRW_READ);
+            XlBinaryCopyingWriter writer;
+            writer.Create(target);
+            writer.CopyStorageExceptWorkbook(&from);
+            writer.Close();
+            from.Close(true);
+        }
+        FileOps_fclose(in);
+
+        void* out = FileOps_fopen(target.c_str(), "rb");
+        ASSERT_NE(out, nullptr);
+        {
+            SsrwOORootStorage root;
+            root.Open(out, SSRW_READ);
+            const std::vector<std::u16string> names = EntryNames(root);
+            if (extras) {
+                EXPECT_EQ(names, (std::vector<std::u16string>{u"\005SummaryInformation", u"Extra", u"Workbook",
+                                                              u"_VBA_PROJECT_CUR"}));
+                std::unique_ptr<SsrwOOStorageStream> extra(root.OpenStream(u"Extra"));
+                std::vector<uint8_t> bytes(extra->Remaining());
+                uint32_t n = uint32_t(bytes.size());
+                extra->Read(bytes.data(), n);
+                EXPECT_EQ(bytes, Pattern(5000, 2));
+                extra.reset();
+                std::unique_ptr<SsrwOOStorage> macros(root.OpenStorage(u"_VBA_PROJECT_CUR"));
+                EXPECT_EQ(EntryNames(*macros), std::vector<std::u16string>{u"VBA"});
+                macros->Close(true);
+            } else {
+                EXPECT_EQ(names, std::vector<std::u16string>{u"Workbook"});
+            }
+            root.Close(true);
+        }
+        FileOps_fclose(out);
+        // The workbook stream is the writer's own, not the source's.
+        EXPECT_NE(ReadCompoundStream(target), book.s.b);
+    }
+    XlBinaryCopyingWriter unopened;
+    SsrwOORootStorage none;
+    try {
+        unopened.CopyStorageExceptWorkbook(&none);
+        ADD_FAILURE();
+    } catch (const CsException& e) {
+        EXPECT_EQ(e.code, 1003);
     }
 }
 
