@@ -142,6 +142,8 @@ void TallyraDocument::load(Progress* progress) {
     m_pEngine->Build(*m_pWorkbook);
     m_pWorkbook->SetAutoRecalc(true);
     m_pEngine->RecalculateAll(*m_pWorkbook);
+    // The sheet the file was saved with in front is shown first.
+    setActiveSheet(m_pWorkbook->GetActiveSheet());
 }
 
 std::string TallyraDocument::fileTypeAtPath(const std::optional<lmstring>& path) {

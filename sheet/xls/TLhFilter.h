@@ -5,6 +5,11 @@
 
 #include "sheet/engine/WorkbookFilter.h"
 
+namespace VRN::TL_Engine {
+struct WorkbookLinkServices;
+struct FormulaLinkServices;
+}  // namespace VRN::TL_Engine
+
 namespace VRN::XlsFilter {
 
 class TLhFilter : public VRN::TL_Engine::iTLhFilter {
@@ -18,6 +23,20 @@ public:
     void Save(void* output, VRN::TL_Engine::CWorkbook& workbook, iTLhFilterProgress* progress) override;
     int GetProtectionInfo(void** file, bool& writeReserved, bool& readOnlyRecommended) override;
     bool CheckWritePassword(void* file, const lmstring& password) override;
+
+    // The password workbooks encrypted without a user password open with.
+    static const char16_t* DefaultPassword();
 };
+
+// Makes the spreadsheet document find this filter for binary workbooks, and
+// gives the workbook and its formula engine the link and name services of the
+// record model. The program calls it once at start-up, before any document opens.
+void InstallWorkbookFilter();
+
+// The link and name services alone, each installed only where none is yet
+// (Load makes sure of them, so a workbook it fills can release its tables).
+void InstallLinkServices();
+const VRN::TL_Engine::WorkbookLinkServices* WorkbookLinks();
+const VRN::TL_Engine::FormulaLinkServices* FormulaLinks();
 
 }  // namespace VRN::XlsFilter

@@ -103,6 +103,20 @@ int32_t XlBinaryReader::Open(const std::string& path, const std::u16string& pass
     ResetWorkbookState();
     m_file = FileOps_fopen(path.c_str(), "rb");
     if (!m_file) throw CsException(CsError::CannotOpen);
+    m_ownsFile = true;
+    return OpenStorage(password);
+}
+
+int32_t XlBinaryReader::Open(void* file, const std::u16string& password) {
+    if (m_storage) throw CsException(XlReaderError::AlreadyOpen);
+    if (!file) throw CsException(CsError::MissingObject);
+    ResetWorkbookState();
+    m_file = file;
+    m_ownsFile = false;
+    return OpenStorage(password);
+}
+
+int32_t XlBinaryReader::OpenStorage(const std::u16string& password) {
     m_storage = std::make_unique<SsrwOORootStorage>();
     m_storage->Open(m_file, SSRW_READ);
     if (!m_storage->Contains(u"Workbook")) throw CsException(XlReaderError::NoWorkbookStream);
@@ -150,8 +164,9 @@ void XlBinaryReader::Close() {
     m_stream.reset();
     if (m_storage) m_storage->Close(true);
     m_storage.reset();
-    if (m_file) FileOps_fclose(m_file);
+    if (m_file && m_ownsFile) FileOps_fclose(m_file);
     m_file = nullptr;
+    m_ownsFile = false;
     ResetWorkbookState();
 }
 
