@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "RXF_Excel/src/XlObjectModel/XlEshBinaryReader.h"
+#include "RXF_Excel/src/XlObjectModel/XlEshClient.h"
+#include "RXF_officecommon/src/officeart/EshRecordTypes.h"
 #include "RXF_Excel/src/XlObjectModel/XlObjectFactory.h"
 #include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
@@ -214,6 +216,50 @@ TEST(XlDrawingObjectReading, DrawingGroupAndSheetDrawingsAsContainersAndBytes) {
         reader.ReadDrawingGroup(&other);
         EXPECT_FALSE(other.found) << kind;
         EXPECT_EQ(other.GetChildCount(), 0u);
+    }
+}
+
+// The OfficeArt objects of a sheet's drawing, read one by one through the reader
+// once ReadDrawingGroup has attached the drawing of the object read last.
+TEST(XlDrawingObjectReading, DrawingObjectsOfASheetThroughTheReader) {
+    InstallDefaultFileOps();
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open("fixtures/sheet/sheet_charts_images.xls", u""), 0);
+    XlObjectFactory factory;
+    reader.SetDrawingObjectFactory(factory.GetEshObjectFactory());
+    reader.SelectSubstream(1);
+    XlGraphicsInfo info;
+    reader.ReadGraphicsInfo(&info);
+    XlEshDrawingRoot root;
+    root.drawingKind = 3;
+    reader.ReadDrawingGroup(&root);
+    ASSERT_TRUE(root.found);
+    EshContainer dg(EshRecordType::DgContainer);
+    reader.ReadDrawingObject(&dg);
+    EshContainer spgr(EshRecordType::SpgrContainer);
+    reader.ReadDrawingObject(&spgr);
+    EshPatriarch patriarch;
+    reader.ReadDrawingObject(&patriarch);
+    int shapes = 0;
+    for (;;) {
+        EshShape shape;
+        try {
+            reader.ReadDrawingObject(&shape);
+        } catch (const CsException& e) {
+            EXPECT_EQ(e.code, 7000);  // no shape left
+            break;
+        }
+        ++shapes;
+        EXPECT_NE(dynamic_cast<XlEshClientAnchor*>(shape.GetClientAnchor()), nullptr);
+    }
+    EXPECT_EQ(shapes, 3);  // the sheet's three pictures
+    reader.Close();
+    EshShape shape;
+    try {
+        reader.ReadDrawingObject(&shape);
+        ADD_FAILURE();
+    } catch (const CsException& e) {
+        EXPECT_EQ(e.code, 1003);
     }
 }
 
