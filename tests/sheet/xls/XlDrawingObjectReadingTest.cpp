@@ -14,6 +14,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlObjectFactory.h"
 #include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
+#include "common/LM_FileOperations/LM_FaultFileOperations.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -260,6 +261,60 @@ TEST(XlDrawingObjectReading, DrawingObjectsOfASheetThroughTheReader) {
         ADD_FAILURE();
     } catch (const CsException& e) {
         EXPECT_EQ(e.code, 1003);
+    }
+}
+
+// Every object of every sheet with its drawing bytes, as one summary.
+std::vector<int64_t> EveryObject(const char* file) {
+    std::vector<int64_t> out;
+    XlBinaryReader reader;
+    if (reader.Open(file, u"") != 0) return out;
+    for (uint32_t sheet = 0; sheet < reader.SheetCount(); ++sheet) {
+        reader.SelectSubstream(int32_t(sheet));
+        XlGraphicsInfo info;
+        for (reader.ReadGraphicsInfo(&info); info.objectType != kXlNoObject; reader.ReadGraphicsInfo(&info)) {
+            out.push_back(info.objectType);
+            out.push_back(info.chartLength);
+            XlBinaryData data;
+            data.value1 = uint32_t(reader.CurrentObjectPosition());
+            data.data.Allocate(64);
+            reader.ReadBinaryData(&data);
+            for (uint32_t i = 0; i < data.data.size; ++i) out.push_back(data.data.bytes[i]);
+        }
+        XlSheetBackgroundInfo background;
+        reader.ReadSheetBackground(&background);
+        out.push_back(background.position);
+    }
+    return out;
+}
+
+// Every file read and seek of the walk fails in turn: an error code comes out,
+// or, when the failure changed nothing, the same objects.
+TEST(XlDrawingObjectReading, FaultLoopGivesAnErrorOrTheSameObjects) {
+    InstallDefaultFileOps();
+    const char* file = "fixtures/sheet/sheet_formatting.xls";
+    const std::vector<int64_t> expected = EveryObject(file);
+    ASSERT_FALSE(expected.empty());
+    const std::shared_ptr<VRN::LM_FileOperations> plain = VRN::LMInstalledFileOperations();
+    for (uint64_t n = 1;; ++n) {
+        auto fault = std::make_shared<VRN::LM_FaultFileOperations>(plain);
+        VRN::LMInstallFileOperations(fault);
+        fault->FailAt(VRN::LM_FaultFileOperations::OpRead | VRN::LM_FaultFileOperations::OpSeek, n);
+        bool failed = false;
+        std::vector<int64_t> got;
+        try {
+            got = EveryObject(file);
+        } catch (const CsException&) {
+            failed = true;
+        }
+        VRN::LMInstallFileOperations(plain);
+        if (!failed && !got.empty()) EXPECT_EQ(got, expected) << "call " << n;
+        if (!fault->Fired()) {
+            EXPECT_FALSE(failed);
+            EXPECT_GT(n, 3u);  // the walk did reach the file
+            break;
+        }
+        ASSERT_LT(n, 5000u);
     }
 }
 
