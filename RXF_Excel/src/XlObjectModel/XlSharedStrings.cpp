@@ -98,6 +98,12 @@ void XlStringExtractor::Init(SsrwOOStream* stream, const XlSst* sst, const XlExt
         m_unique = 0;
         throw CsException(XlError::MalformedRecord);
     }
+    // Every string takes at least its count and flags, 3 bytes: a unique count
+    // beyond what the table's bytes can hold is cut to that, so that whoever
+    // sizes a list by it allocates no more than the stream can fill.
+    int64_t bytes = 0;
+    for (size_t i = 0; i + 1 < m_pieces.size(); i += 2) bytes += m_pieces[i + 1] - m_pieces[i];
+    if (int64_t(m_unique) > bytes / 3) m_unique = int32_t(bytes / 3);
     if (!extSst || extSst->BucketCount() == 0 || extSst->stringsPerBucket == 0) return;
     m_perBucket = extSst->stringsPerBucket;
     m_bucketCount = extSst->BucketCount();

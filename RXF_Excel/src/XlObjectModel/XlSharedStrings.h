@@ -136,6 +136,8 @@ public:
     // unique count: CsException 3002. An EXTSST that is missing, has buckets of 0
     // strings, or whose buckets do not cover the table or do not lie where their
     // entries say is not used: every string is then found by counting.
+    // A unique count beyond what the table's bytes can hold (3 bytes a string at
+    // least) is cut to that.
     void Init(SsrwOOStream* stream, const XlSst* sst, const XlExtSst* extSst);
     // index negative or not below the unique count: CsException 1006. The stream
     // position is kept. A bucket that turns out wrong while reading switches the

@@ -1,10 +1,11 @@
 // The record model's fuzz seeds (fuzz/corpus/xls_records/) as workbook streams of
 // compound files, opened by the reader: every record visited, every shared string
 // asked for. Broken input ends in the reader's or the model's error code, never
-// in a crash or a read past the stream.
+// in a crash, a read past the stream or an allocation the file cannot fill.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,7 +18,30 @@
 
 using namespace xlstest;
 
+// The sanitizers' allocation hook, present in the sanitizer builds only.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                        void (*)(const volatile void*)) __attribute__((weak));
+
 namespace {
+
+// The largest single allocation while watching.
+std::atomic<bool> g_watching{false};
+std::atomic<size_t> g_largest{0};
+
+void OnAllocation(const volatile void*, size_t size) {
+    if (!g_watching.load(std::memory_order_relaxed)) return;
+    size_t seen = g_largest.load(std::memory_order_relaxed);
+    while (size > seen && !g_largest.compare_exchange_weak(seen, size)) {
+    }
+}
+void OnFree(const volatile void*) {}
+
+// True when allocations can be watched in this build.
+bool WatchAllocations() {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
+                                  __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnFree) != 0;
+    return installed;
+}
 
 std::filesystem::path Corpus() { return std::filesystem::path(LUMORA_SOURCE_DIR) / "fuzz" / "corpus" / "xls_records"; }
 
@@ -27,11 +51,23 @@ std::vector<uint8_t> Seed(const std::string& name) {
 }
 
 struct Outcome {
+    size_t largestAllocation = 0;
     int32_t open = 0;      // the code Open answered or threw
     int32_t strings = 0;   // the first code a shared string gave, 0 none
     int32_t records = 0;   // the first code the walk over every record gave, 0 none
     uint32_t stringsRead = 0;
 };
+
+Outcome OpenAndRead(const std::string& path);
+
+Outcome OpenAndReadWatched(const std::string& path) {
+    g_largest = 0;
+    g_watching = true;
+    Outcome o = OpenAndRead(path);
+    g_watching = false;
+    o.largestAllocation = g_largest;
+    return o;
+}
 
 Outcome OpenAndRead(const std::string& path) {
     Outcome o;
@@ -56,6 +92,13 @@ Outcome OpenAndRead(const std::string& path) {
             }
         }
     }
+    // The whole table as the loading does it, sized by the count the file claims.
+    try {
+        XlStringTable table;
+        reader.ReadStringTable(&table);
+    } catch (const CsException& e) {
+        if (!o.strings) o.strings = e.code;
+    }
     try {
         WalkRecords(reader);
     } catch (const CsException& e) {
@@ -68,6 +111,7 @@ Outcome OpenAndRead(const std::string& path) {
 
 TEST(XlRecordSeedsThroughTheReader, EverySeedEndsInAResultOrAnErrorCode) {
     InstallDefaultFileOps();
+    const bool watched = WatchAllocations();
     TempFolder tmp;
     const std::string path = tmp / "seed.xls";
     std::vector<std::string> names;
@@ -79,7 +123,11 @@ TEST(XlRecordSeedsThroughTheReader, EverySeedEndsInAResultOrAnErrorCode) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         WriteCompoundFile(path, Seed(name));
-        outcomes[name] = OpenAndRead(path);
+        outcomes[name] = OpenAndReadWatched(path);
+        // No single allocation beyond what the file's bytes can fill: twice the
+        // file for buffers that grow by doubling, and a floor for fixed ones.
+        if (watched)
+            EXPECT_LE(outcomes[name].largestAllocation, std::max<size_t>(64 * 1024, 2 * std::filesystem::file_size(path)));
     }
 
     // Workbook streams of other programs read whole.
