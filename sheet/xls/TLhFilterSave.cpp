@@ -1,12 +1,716 @@
-// Saving the engine's workbook as an Excel 97-2003 workbook.
-#include "sheet/xls/TLhFilter.h"
+// Saving the engine's workbook as an Excel 97-2003 workbook: what the engine
+// models is rebuilt from it, what it does not is carried over from the file the
+// workbook was loaded from. The record stream goes to a file of its own first;
+// the output receives the finished compound file, encrypted like its source.
+#include <algorithm>
+#include <atomic>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
+#include "RXF_Excel/src/XlObjectModel/XlLinks.h"
+#include "RXF_Excel/src/XlObjectModel/XlNames.h"
+#include "RXF_Excel/src/XlObjectModel/XlObjectFactory.h"
+#include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
+#include "RXF_Excel/src/XlObjectModel/XlProtection.h"
+#include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
+#include "base/cfb/SsrwLib.h"
+#include "base/cfb/SsrwOO.h"
+#include "base/core/ChByteOrder.h"
 #include "base/core/CsException.h"
+#include "base/core/lmstringHelpers.h"
+#include "common/LM_FileOperations/LM_FileOperations.h"
+#include "sheet/engine/Workbook.h"
+#include "sheet/xls/TLhFilter.h"
+#include "sheet/xls/XlBinaryCopying.h"
+#include "sheet/xls/XlBinaryReader.h"
+#include "sheet/xls/XlBinaryWriter.h"
+#include "sheet/xls/XlSaveEncryption.h"
+#include "sheet/xls/XlSheetEditLog.h"
+#include "sheet/xls/XlWorkbookRecords.h"
+#include "sheet/xls/XlWorkbookStream.h"
+#include "sheet/xls/XlWriterVisitor.h"
 
 namespace VRN::XlsFilter {
 
-void TLhFilter::SaveWithSource(void*, void*, VRN::TL_Engine::CWorkbook&, iTLhFilterProgress*) { throw CsException(1010); }
-void TLhFilter::Save(void* output, VRN::TL_Engine::CWorkbook& workbook, iTLhFilterProgress* progress) {
+using namespace VRN::TL_Engine;
+
+namespace {
+
+// What Load throws for a workbook it cannot open with the password it has.
+constexpr int32_t kCannotOpen = -46;
+constexpr int32_t kMalformed = 3002;
+constexpr uint16_t kBof = 0x0809;
+constexpr uint16_t kEof = 0x000A;
+constexpr uint16_t kFilePass = 0x002F;
+constexpr uint16_t kIndex = 0x020B;
+
+constexpr int32_t kWorksheet = 0;
+constexpr int32_t kChartSheet = 2;
+
+void Report(TL_Engine::iTLhFilter::iTLhFilterProgress* progress, unsigned percent) {
+    if (progress) progress->SetProgress(percent);
+}
+
+// A file in the temporary folder, removed when it goes.
+class TemporaryFile {
+public:
+    TemporaryFile() {
+        static std::atomic<unsigned> counter{0};
+        lmstring name = lmstring(u"xls-save-") + RandomAlphanumericString() + u"-";
+        for (char c : std::to_string(counter++)) name.push_back(char16_t(c));
+        m_path = FileOps_TemporaryFileNamed(name);
+        m_utf8 = FileOps_PathToUtf8(m_path);
+    }
+    ~TemporaryFile() { FileOps_DeleteFile(m_path); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const std::string& Utf8() const { return m_utf8; }
+
+private:
+    lmstring m_path;
+    std::string m_utf8;
+};
+
+struct FileCloser {
+    void* file;
+    ~FileCloser() {
+        if (file) FileOps_fclose(file);
+    }
+};
+
+// The payload of the source's FILEPASS record (the second record of its
+// workbook stream, never encrypted); empty when the source is not encrypted.
+std::vector<uint8_t> ReadSourceFilePass(XlBinaryReader& reader) {
+    std::vector<uint8_t> payload;
+    XlWorkbookStream* stream = reader.Stream();
+    if (!stream) return payload;
+    stream->Seek(0, 0);
+    if (stream->Remaining() < 4) return payload;
+    uint16_t number = stream->ReadUInt16();
+    uint16_t length = stream->ReadUInt16();
+    if (number != kBof || stream->Remaining() < uint32_t(length) + 4) return payload;
+    stream->Seek(length, 1);
+    number = stream->ReadUInt16();
+    length = stream->ReadUInt16();
+    if (number != kFilePass) return payload;
+    if (stream->Remaining() < length) throw CsException(kMalformed);
+    payload.resize(length);
+    uint32_t n = length;
+    stream->Read(payload.data(), n);
+    if (n != length) throw CsException(kMalformed);
+    return payload;
+}
+
+struct RawRecord {
+    uint16_t number;
+    std::vector<uint8_t> payload;
+};
+
+// The records of one group of the selected source sheet: from where the reader
+// found the group's first record, for as long as they are of the group's kinds.
+std::vector<RawRecord> ReadGroupRecords(XlBinaryReader& reader, int32_t position,
+                                        std::initializer_list<uint16_t> numbers) {
+    std::vector<RawRecord> records;
+    if (position < 0) return records;
+    XlWorkbookStream* stream = reader.Stream();
+    stream->Seek(position, 0);
+    for (;;) {
+        if (stream->Remaining() < 4) break;
+        const uint16_t number = stream->ReadUInt16();
+        const uint16_t length = stream->ReadUInt16();
+        bool wanted = false;
+        for (uint16_t n : numbers) wanted = wanted || n == number;
+        if (!wanted) break;
+        if (stream->Remaining() < length) throw CsException(kMalformed);
+        RawRecord record{number, std::vector<uint8_t>(length)};
+        uint32_t n = length;
+        if (length) stream->Read(record.payload.data(), n);
+        if (n != length) throw CsException(kMalformed);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+void WriteRawRecords(XlBinaryWriter& writer, const std::vector<RawRecord>& records) {
+    for (const RawRecord& r : records) {
+        auto* bytes = new uint8_t[r.payload.size() ? r.payload.size() : 1];
+        std::copy(r.payload.begin(), r.payload.end(), bytes);
+        XlGenericRecord record(XlHeader(r.number, int32_t(r.payload.size()), 9));
+        record.SetData(bytes, uint32_t(r.payload.size()));
+        record.Accept(*writer.Visitor());
+    }
+}
+
+// A cell range (first and last row, first and last column, 16 bits each) at
+// offset at, moved by the sheet's edits; false when nothing of it is left.
+bool MoveRange(const XlSheetEditLog& edits, std::vector<uint8_t>& payload, size_t at) {
+    if (payload.size() < at + 8) return false;
+    uint8_t* p = payload.data() + at;
+    XlRef ref;
+    ref.firstRow = ChReadUInt16LE(p);
+    ref.lastRow = ChReadUInt16LE(p + 2);
+    ref.firstColumn = ChReadUInt16LE(p + 4);
+    ref.lastColumn = ChReadUInt16LE(p + 6);
+    if (!edits.MapRef(ref)) return false;
+    ChWriteUInt16LE(ref.firstRow, p);
+    ChWriteUInt16LE(ref.lastRow, p + 2);
+    ChWriteUInt16LE(ref.firstColumn, p + 4);
+    ChWriteUInt16LE(ref.lastColumn, p + 6);
+    return true;
+}
+
+// A note names its cell by row and column first; a note whose cell went goes.
+bool MoveNote(const XlSheetEditLog& edits, std::vector<uint8_t>& payload) {
+    if (payload.size() < 4) return false;
+    int32_t row = ChReadUInt16LE(payload.data());
+    int32_t column = ChReadUInt16LE(payload.data() + 2);
+    if (!edits.MapRow(row) || !edits.MapColumn(column)) return false;
+    ChWriteUInt16LE(uint16_t(row), payload.data());
+    ChWriteUInt16LE(uint16_t(column), payload.data() + 2);
+    return true;
+}
+
+// A validation's cell ranges follow its flags, four texts and two formulas;
+// ranges that went are dropped, and the validation with them when none is left.
+bool MoveValidation(const XlSheetEditLog& edits, std::vector<uint8_t>& payload) {
+    size_t at = 4;
+    for (int i = 0; i < 4; ++i) {
+        if (payload.size() < at + 3) return false;
+        const size_t count = ChReadUInt16LE(payload.data() + at);
+        at += 3 + count * ((payload[at + 2] & 1) ? 2 : 1);
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (payload.size() < at + 4) return false;
+        at += 4 + ChReadUInt16LE(payload.data() + at);
+    }
+    if (payload.size() < at + 2) return false;
+    const size_t count = ChReadUInt16LE(payload.data() + at);
+    if (payload.size() < at + 2 + 8 * count) return false;
+    std::vector<uint8_t> kept(payload.begin(), payload.begin() + long(at + 2));
+    uint16_t left = 0;
+    for (size_t k = 0; k < count; ++k) {
+        std::vector<uint8_t> range(payload.begin() + long(at + 2 + 8 * k), payload.begin() + long(at + 10 + 8 * k));
+        if (!MoveRange(edits, range, 0)) continue;
+        kept.insert(kept.end(), range.begin(), range.end());
+        ++left;
+    }
+    if (left == 0) return false;
+    ChWriteUInt16LE(left, kept.data() + at);
+    payload.swap(kept);
+    return true;
+}
+
+class WorkbookSaver {
+public:
+    WorkbookSaver(XlBinaryWriter& writer, XlBinaryReader* reader, CWorkbook& workbook,
+                  TL_Engine::iTLhFilter::iTLhFilterProgress* progress, const XlStreamEncryption* encryption)
+        : m_writer(writer), m_reader(reader), m_workbook(workbook), m_progress(progress), m_encryption(encryption) {}
+
+    void SaveWorkbook();
+
+private:
+    void SaveSheet(int index, bool active);
+    int LoadedPosition(int sheet) const;
+
+    XlBinaryWriter& m_writer;
+    XlBinaryReader* m_reader;
+    CWorkbook& m_workbook;
+    TL_Engine::iTLhFilter::iTLhFilterProgress* m_progress;
+    const XlStreamEncryption* m_encryption;
+    XlSaveMaps m_maps;
+};
+
+int WorkbookSaver::LoadedPosition(int sheet) const {
+    if (!m_reader) return -1;
+    const int position = m_workbook.GetFileOrderIndex(m_workbook.GetSheet(sheet));
+    const XlSheetInfoTable* sheets = m_reader->SheetTable();
+    return sheets && position >= 0 && uint32_t(position) < sheets->Count() ? position : -1;
+}
+
+void WorkbookSaver::SaveWorkbook() {
+    Report(m_progress, 0);
+    XlColorTable colours;
+    XlFontTable fonts;
+    XlContentFormatTable formats;
+    XlCellFormatTable cellFormats;
+    BuildColorTable(m_workbook, colours, m_maps);
+    BuildFontTable(m_workbook, fonts, m_maps);
+    BuildFormatTable(m_workbook, formats, m_maps);
+    BuildCellFormatTable(m_workbook, cellFormats, m_maps);
+
+    XlDocumentInfo info;
+    if (m_reader) m_reader->GetDocumentInfo(&info);
+    m_writer.WriteDocumentInfo(&info);
+    if (m_encryption) {
+        // Straight after the BOF, where the reader looks for it; written as it
+        // stands, the method's fields included.
+        const std::vector<uint8_t>& payload = m_encryption->FilePass();
+        auto* bytes = new uint8_t[payload.size()];
+        std::copy(payload.begin(), payload.end(), bytes);
+        XlGenericRecord record(XlHeader(kFilePass, int32_t(payload.size()), 9));
+        record.SetData(bytes, uint32_t(payload.size()));
+        record.Accept(*m_writer.Visitor());
+    }
+    if (m_reader) {
+        XlFileProtection protection;
+        m_reader->GetFileProtection(&protection);
+        m_writer.WriteFileProtection(&protection);
+    }
+
+    XlDocumentProperties properties;
+    if (m_reader) m_reader->GetDocumentProperties(&properties);
+    UpdateDocumentProperties(m_workbook, properties);
+    m_writer.WriteDocumentProperties(&properties);
+    Report(m_progress, 5);
+
+    if (m_reader) {
+        // Structure and window protection with its password hash.
+        XlDocumentProtection protection;
+        m_reader->GetDocumentProtection(&protection);
+        if (protection.structureProtected || protection.windowsProtected || protection.revisionsProtected ||
+            protection.verifier || protection.revisionsVerifier)
+            m_writer.WriteDocumentProtection(&protection);
+    }
+
+    if (!m_workbook.GetBookViews().empty()) {
+        XlDocumentPresentationTable windows;
+        if (m_reader) m_reader->ReadDocumentPresentations(&windows);
+        UpdateDocumentPresentations(m_workbook, windows);
+        m_writer.WriteDocumentPresentation(&windows);
+    }
+
+    m_writer.WriteFonts(&fonts);
+    Report(m_progress, 10);
+    m_writer.WriteFormats(&formats);
+    Report(m_progress, 15);
+    m_writer.WriteCellFormats(&cellFormats);
+    Report(m_progress, 20);
+    if (m_reader) {
+        XlStyleTable styles;
+        m_reader->ReadStyleTable(&styles);
+        if (styles.Count() > 0) m_writer.WriteStyles(&styles);
+    }
+    m_writer.WriteColors(&colours);
+    Report(m_progress, 25);
+
+    XlSheetInfoTable sheets;
+    XlSheetInfoTable sourceSheets;
+    if (m_reader) m_reader->GetSheetInfos(&sourceSheets);
+    BuildSheetInfoTable(m_workbook, m_reader ? &sourceSheets : nullptr,
+                        [this](int sheet) { return LoadedPosition(sheet); }, sheets);
+    m_writer.WriteSheetInfoTable(&sheets);
+    Report(m_progress, 30);
+
+    if (XlLinkTable* links = m_workbook.GetLinkTableHolder()) m_writer.WriteLinks(links);
+    Report(m_progress, 35);
+    if (XlNameTable* names = m_workbook.GetNameTableHolder()) m_writer.WriteNames(names);
+    // The drawing group holds the pictures of every sheet's drawings.
+    if (m_reader) CopyDrawingRecords(m_writer, *m_reader);
+
+    {
+        XlStringTable strings;
+        BuildStringTable(m_workbook, strings, m_maps);
+        m_writer.WriteStrings(&strings);
+    }
+    Report(m_progress, 40);
+
+    const int n = m_workbook.GetSheetCount();
+    for (int i = 0; i < n; ++i) {
+        SaveSheet(i, i == m_workbook.GetActiveSheet());
+        Report(m_progress, unsigned(40 + 60 * (i + 1) / n));
+    }
+    Report(m_progress, 100);
+}
+
+void WorkbookSaver::SaveSheet(int index, bool active) {
+    ISpreadSheet& sheet = *m_workbook.GetSheet(index);
+    const int position = LoadedPosition(index);
+    const bool fromSource = position >= 0;
+    if (fromSource) {
+        m_reader->SelectSubstream(position);
+        // Chart sheets, macro sheets and modules are not the engine's: they go
+        // back record for record.
+        if (m_reader->SheetType(uint32_t(position)) != kWorksheet) {
+            CopySheetSubstream(m_writer, *m_reader);
+            return;
+        }
+    }
+    // What is carried over stands at the source's cell addresses; rows and
+    // columns inserted or deleted since loading move it, and what cannot be
+    // moved is left out rather than put on other cells.
+    const XlSheetEditLog* edits = fromSource ? XlSheetEditLog::Of(sheet) : nullptr;
+    const bool moved = edits && !edits->IsEmpty();
+    const XlSubstreamPositions positions = fromSource ? m_reader->SubstreamPositions() : XlSubstreamPositions();
+
+    XlSheetInfo info;
+    m_writer.WriteSheetInfo(&info, CountRowBlocks(sheet));
+
+    XlCalculationProperties calculation;
+    BuildCalculationProperties(m_workbook, calculation);
+    m_writer.WriteCalculationProperties(&calculation);
+
+    XlWorksheetProperties properties;
+    {
+        XlWorksheetProperties source;
+        if (fromSource) m_reader->GetWorksheetProperties(&source);
+        BuildWorksheetProperties(sheet, fromSource ? &source : nullptr, properties);
+    }
+    m_writer.WriteWorksheetProperties(&properties);
+
+    if (fromSource) {
+        XlPageProperties page;
+        m_reader->GetPageProperties(&page);
+        m_writer.WritePageProperties(&page);
+        CopySheetBackground(m_writer, *m_reader);
+        XlWorksheetProtection protection;
+        m_reader->GetWorksheetProtection(&protection);
+        m_writer.WriteWorksheetProtection(&protection);
+        if (!moved) {
+            m_writer.AdvanceToGroup(XlWriteGroup::RangeProtection);
+            WriteRawRecords(m_writer, ReadGroupRecords(*m_reader, positions.features, {0x0868}));
+        }
+    }
+
+    {
+        XlColumnTable columns;
+        BuildColumnTable(sheet, m_maps, columns);
+        if (columns.Count() > 0) m_writer.WriteColumns(&columns);
+    }
+
+    if (fromSource && !moved) {
+        m_writer.AdvanceToGroup(XlWriteGroup::Scenarios);
+        WriteRawRecords(m_writer, ReadGroupRecords(*m_reader, positions.scenarios, {0x00AE, 0x00AF}));
+        WriteRawRecords(m_writer, ReadGroupRecords(*m_reader, positions.autoFilter, {0x009B, 0x009D, 0x009E}));
+    }
+
+    XlCellTableInfo extent;
+    if (BuildCellTableInfo(sheet, extent)) m_writer.WriteCellTableInfo(&extent);
+
+    {
+        XlRowBlock block;
+        BuildRowBlocks(sheet, m_maps, block, [this](XlRowBlock& b) { m_writer.WriteRowBlock(&b); });
+    }
+
+    // Drawing anchors are moved once the whole stream is written.
+    if (fromSource) {
+        CopyDrawingRecords(m_writer, *m_reader);
+        std::vector<RawRecord> notes = ReadGroupRecords(*m_reader, positions.notes, {0x001C});
+        if (moved)
+            notes.erase(std::remove_if(notes.begin(), notes.end(),
+                                       [&](RawRecord& r) { return !MoveNote(*edits, r.payload); }),
+                        notes.end());
+        if (!notes.empty()) {
+            m_writer.AdvanceToGroup(XlWriteGroup::Notes);
+            WriteRawRecords(m_writer, notes);
+        }
+    }
+
+    {
+        XlSheetPresentationTable views;
+        if (fromSource) m_reader->ReadSheetPresentations(&views);
+        UpdateSheetPresentation(sheet, active, views);
+        m_writer.WriteSheetPresentation(&views);
+    }
+
+    {
+        XlMergeTable merges;
+        if (BuildMergeTable(sheet, merges)) m_writer.WriteMergedCells(&merges);
+    }
+
+    if (fromSource) {
+        if (!moved) {
+            m_writer.AdvanceToGroup(XlWriteGroup::Phonetic);
+            WriteRawRecords(m_writer, ReadGroupRecords(*m_reader, positions.phonetic, {0x00EF}));
+        }
+        XlConditionalFormatTable conditional;
+        m_reader->ReadConditionalFormats(&conditional);
+        if (edits) MoveConditionalFormats(*edits, conditional);
+        m_writer.WriteConditionalFormats(&conditional);
+
+        // A link's cell range leads its record (after the record number in a tip).
+        std::vector<RawRecord> links = ReadGroupRecords(*m_reader, positions.hyperlinks, {0x01B8, 0x0800});
+        if (moved) {
+            // A tip follows its link and goes with it.
+            std::vector<RawRecord> kept;
+            bool linkKept = false;
+            for (RawRecord& r : links) {
+                const bool tip = r.number == 0x0800;
+                if (tip && !linkKept) continue;
+                const bool keep = MoveRange(*edits, r.payload, tip ? 2 : 0);
+                if (!tip) linkKept = keep;
+                if (keep) kept.push_back(std::move(r));
+            }
+            links.swap(kept);
+        }
+        m_writer.AdvanceToGroup(XlWriteGroup::Hyperlinks);
+        WriteRawRecords(m_writer, links);
+
+        std::vector<RawRecord> validations =
+            ReadGroupRecords(*m_reader, positions.dataValidation, {0x01B2, 0x01BE});
+        if (moved && !validations.empty() && validations.front().number == 0x01B2) {
+            validations.erase(std::remove_if(validations.begin() + 1, validations.end(),
+                                             [&](RawRecord& r) { return !MoveValidation(*edits, r.payload); }),
+                              validations.end());
+            // The head counts the validations that follow it.
+            if (validations.front().payload.size() >= 18)
+                ChWriteUInt32LE(uint32_t(validations.size() - 1), validations.front().payload.data() + 14);
+        }
+        m_writer.AdvanceToGroup(XlWriteGroup::DataValidity);
+        WriteRawRecords(m_writer, validations);
+    }
+}
+
+// Every stream and storage below source into target; at the top, all but the
+// workbook stream.
+void CopyEntries(SsrwOOStorage& target, SsrwOOStorage& source, bool skipWorkbook) {
+    int32_t count = 0;
+    std::unique_ptr<SsrwOOStatInfo[]> entries(source.Enumerate(count));
+    for (int32_t i = 0; i < count; ++i) {
+        SsrwOOStatInfo& entry = entries[i];
+        const std::u16string name = entry.GetNameUtf16();
+        if (skipWorkbook && name == u"Workbook") continue;
+        if (!entry.IsStream()) {
+            std::unique_ptr<SsrwOOStorage> from(source.OpenStorage(name.c_str()));
+            std::unique_ptr<SsrwOOStorage> to(target.CreateStorage(name.c_str()));
+            SsrwClsid clsid;
+            entry.GetClassId(&clsid);
+            to->SetClass(clsid);
+            CopyEntries(*to, *from, false);
+            to->Close(false);
+            from->Close(true);
+        } else {
+            std::unique_ptr<SsrwOOStorageStream> from(source.OpenStream(name.c_str()));
+            std::unique_ptr<SsrwOOStorageStream> to(target.CreateStream(name.c_str()));
+            std::vector<uint8_t> chunk(4096);
+            for (uint32_t left = entry.GetSize(); left > 0;) {
+                uint32_t n = std::min<uint32_t>(left, uint32_t(chunk.size()));
+                from->Read(chunk.data(), n);
+                if (n == 0) throw CsException(SSRW_IO);
+                left -= n;
+                uint32_t written = n;
+                to->Write(chunk.data(), written);
+                if (written != n) throw CsException(SSRW_IO);
+            }
+            to->Close(false);
+            from->Close(true);
+        }
+    }
+}
+
+// The whole file behind an open handle, copied to path.
+void CopyOpenFile(void* from, const std::string& path) {
+    if (FileOps_fseek(from, 0, 0) != 0) throw CsException(CsError::CannotOpen);
+    void* to = FileOps_fopen(path.c_str(), "wb");
+    if (!to) throw CsException(CsError::CannotOpen);
+    FileCloser closer{to};
+    std::vector<uint8_t> chunk(1 << 16);
+    for (;;) {
+        const size_t n = FileOps_fread(chunk.data(), 1, chunk.size(), from);
+        if (n == 0) break;
+        if (FileOps_fwrite(chunk.data(), 1, n, to) != n) throw CsException(SSRW_IO);
+    }
+    closer.file = nullptr;
+    if (FileOps_fclose(to) != 0) throw CsException(SSRW_IO);
+}
+
+std::vector<uint8_t> ReadWorkbookStream(const std::string& path) {
+    void* file = FileOps_fopen(path.c_str(), "rb");
+    if (!file) throw CsException(CsError::CannotOpen);
+    FileCloser closer{file};
+    SsrwOORootStorage root;
+    root.Open(file, SSRW_READ);
+    std::vector<uint8_t> bytes;
+    {
+        std::unique_ptr<SsrwOOStorageStream> stream(root.OpenStream(u"Workbook"));
+        std::unique_ptr<SsrwOOStatInfo> stat(stream->GetStat());
+        const uint32_t size = stat ? stat->GetSize() : 0;
+        bytes.resize(size);
+        uint32_t n = size;
+        if (size) stream->Read(bytes.data(), n);
+        if (n != size) throw CsException(SSRW_IO);
+        stream->Close(true);
+    }
+    root.Close(true);
+    return bytes;
+}
+
+// The drawing data of one sheet substream: the payloads of its drawing records
+// and their continuations, in order, as pieces of the stream.
+struct Piece {
+    size_t start;
+    size_t size;
+};
+
+class DrawingData {
+public:
+    DrawingData(std::vector<uint8_t>& stream, std::vector<Piece> pieces) : m_stream(stream), m_pieces(std::move(pieces)) {
+        for (const Piece& p : m_pieces) m_size += p.size;
+    }
+    size_t Size() const { return m_size; }
+    // The stream position of logical byte i (i below the size).
+    uint8_t& At(size_t i) {
+        for (const Piece& p : m_pieces) {
+            if (i < p.size) return m_stream[p.start + i];
+            i -= p.size;
+        }
+        throw CsException(kMalformed);
+    }
+    uint32_t U16(size_t i) { return uint32_t(At(i)) | uint32_t(At(i + 1)) << 8; }
+    uint32_t U32(size_t i) { return U16(i) | U16(i + 2) << 16; }
+    void SetU16(size_t i, uint32_t v) {
+        At(i) = uint8_t(v);
+        At(i + 1) = uint8_t(v >> 8);
+    }
+
+private:
+    std::vector<uint8_t>& m_stream;
+    std::vector<Piece> m_pieces;
+    size_t m_size = 0;
+};
+
+// Every client anchor (the cells a shape spans) in the drawing data of the
+// sheet substream at position, moved by the sheet's edits.
+void MoveDrawingAnchors(std::vector<uint8_t>& stream, size_t position, const XlSheetEditLog& edits) {
+    constexpr uint16_t kMsoDrawing = 0x00EC;
+    constexpr uint16_t kContinue = 0x003C;
+    constexpr uint16_t kClientAnchor = 0xF010;
+    std::vector<Piece> pieces;
+    int depth = 0;
+    bool inDrawing = false;
+    for (size_t at = position; at + 4 <= stream.size();) {
+        const uint16_t number = ChReadUInt16LE(stream.data() + at);
+        const size_t length = ChReadUInt16LE(stream.data() + at + 2);
+        const size_t end = std::min(at + 4 + length, stream.size());
+        if (number == kBof && at != position) ++depth;
+        if (number == kEof && depth-- == 0) break;
+        const bool drawing = depth == 0 && (number == kMsoDrawing || (number == kContinue && inDrawing));
+        if (drawing) pieces.push_back(Piece{at + 4, end - at - 4});
+        inDrawing = drawing;
+        at = end;
+    }
+    DrawingData data(stream, std::move(pieces));
+    // Containers are entered, atoms passed over; the walk ends where a header
+    // would not fit.
+    for (size_t p = 0; p + 8 <= data.Size();) {
+        const uint32_t versionInstance = data.U16(p);
+        const uint32_t type = data.U16(p + 2);
+        const uint32_t length = data.U32(p + 4);
+        if ((versionInstance & 0x0F) == 0x0F) {
+            p += 8;
+            continue;
+        }
+        if (type == kClientAnchor && length >= 18 && p + 8 + 18 <= data.Size()) {
+            const size_t a = p + 8;
+            int32_t left = int32_t(data.U16(a + 2)), top = int32_t(data.U16(a + 6));
+            int32_t right = int32_t(data.U16(a + 10)), bottom = int32_t(data.U16(a + 14));
+            edits.MapAnchor(top, left, bottom, right);
+            data.SetU16(a + 2, uint32_t(left));
+            data.SetU16(a + 6, uint32_t(top));
+            data.SetU16(a + 10, uint32_t(right));
+            data.SetU16(a + 14, uint32_t(bottom));
+        }
+        if (length > data.Size() - p - 8) break;
+        p += 8 + length;
+    }
+}
+
+// The sheet positions the BoundSheet8 records of a written stream give, in order.
+std::vector<size_t> SheetPositions(const std::vector<uint8_t>& stream) {
+    constexpr uint16_t kBoundSheet = 0x0085;
+    std::vector<size_t> positions;
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const uint16_t number = ChReadUInt16LE(stream.data() + at);
+        const size_t length = ChReadUInt16LE(stream.data() + at + 2);
+        if (number == kBoundSheet && length >= 4 && at + 8 <= stream.size())
+            positions.push_back(ChReadUInt32LE(stream.data() + at + 4));
+        if (number == kEof) break;
+        at += 4 + length;
+    }
+    return positions;
+}
+
+// The output compound file: the written workbook stream (its drawings moved by
+// the sheets' edits, encrypted when asked) and every other entry of the source.
+void AssembleOutput(void* output, const std::string& written, const std::string* source,
+                    const XlStreamEncryption* encryption, const std::vector<const XlSheetEditLog*>* moved) {
+    std::vector<uint8_t> workbook = ReadWorkbookStream(written);
+    if (moved) {
+        const std::vector<size_t> positions = SheetPositions(workbook);
+        for (size_t i = 0; i < positions.size() && i < moved->size(); ++i)
+            if ((*moved)[i] && positions[i] < workbook.size()) MoveDrawingAnchors(workbook, positions[i], *(*moved)[i]);
+    }
+    if (encryption) encryption->EncryptStream(workbook);
+    if (FileOps_fseek(output, 0, 0) != 0) throw CsException(SSRW_IO);
+    SsrwOORootStorage root;
+    root.Create(output);
+    uint32_t length = uint32_t(workbook.size());
+    root.PutStream(u"Workbook", workbook.data(), length);
+    if (source) {
+        void* file = FileOps_fopen(source->c_str(), "rb");
+        if (!file) throw CsException(CsError::CannotOpen);
+        FileCloser closer{file};
+        SsrwOORootStorage from;
+        from.Open(file, SSRW_READ);
+        CopyEntries(root, from, true);
+        from.Close(true);
+    }
+    root.Close(false);
+}
+
+}  // namespace
+
+void TLhFilter::SaveWithSource(void* output, void* source, CWorkbook& workbook, iTLhFilterProgress* progress) {
+    if (!output) throw CsException(CsError::MissingObject);
+
+    // The source is opened again before anything is written: what the engine
+    // does not hold (drawings, charts, comments, protection) is only there, so a
+    // source that no longer opens fails the save instead of losing it. It is
+    // read from a copy of its own, so the caller's handle is left as it was.
+    TemporaryFile sourceCopy;
+    std::unique_ptr<XlBinaryCopyingReader> reader;
+    std::unique_ptr<XlStreamEncryption> encryption;
+    if (source) {
+        CopyOpenFile(source, sourceCopy.Utf8());
+        reader = std::make_unique<XlBinaryCopyingReader>();
+        const std::u16string password(GetPassword().begin(), GetPassword().end());
+        if (reader->Open(sourceCopy.Utf8(), password) != 0) throw CsException(kCannotOpen);
+        const std::vector<uint8_t> filePass = ReadSourceFilePass(*reader);
+        if (!filePass.empty()) encryption = std::make_unique<XlStreamEncryption>(filePass, password);
+    }
+
+    TemporaryFile written;
+    {
+        XlBinaryCopyingWriter writer;
+        writer.Create(written.Utf8());
+        WorkbookSaver saver(writer, reader.get(), workbook, progress, encryption.get());
+        saver.SaveWorkbook();
+        writer.Close();
+    }
+    if (reader) reader->Close();
+    // The edits of the sheets whose drawings came from the source, by position.
+    std::vector<const XlSheetEditLog*> moved;
+    if (source) {
+        for (int i = 0; i < workbook.GetSheetCount(); ++i) {
+            ISpreadSheet* sheet = workbook.GetSheet(i);
+            const XlSheetEditLog* edits = XlSheetEditLog::Of(*sheet);
+            moved.push_back(workbook.GetFileOrderIndex(sheet) >= 0 && edits && !edits->IsEmpty() ? edits : nullptr);
+        }
+    }
+    AssembleOutput(output, written.Utf8(), source ? &sourceCopy.Utf8() : nullptr, encryption.get(), &moved);
+
+    // The saved file is the source of the next save: its sheets are in today's
+    // order and its addresses already moved.
+    workbook.SnapshotFileOrder();
+    for (int i = 0; i < workbook.GetSheetCount(); ++i) {
+        ISpreadSheet* sheet = workbook.GetSheet(i);
+        if (sheet->GetOpaqueFilterData(XlSheetEditLog::kFilterId)) sheet->SetOpaqueFilterData(nullptr);
+    }
+}
+
+void TLhFilter::Save(void* output, CWorkbook& workbook, iTLhFilterProgress* progress) {
     SaveWithSource(output, nullptr, workbook, progress);
 }
 

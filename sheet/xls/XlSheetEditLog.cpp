@@ -1,0 +1,187 @@
+// Row and column edits of a loaded sheet replayed over addresses of its source
+// file, and the document observer that records them.
+#include "sheet/xls/XlSheetEditLog.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
+#include "RXF_Excel/src/XlObjectModel/XlRef.h"
+#include "sheet/engine/CellRef.h"
+#include "sheet/engine/DocEvents.h"
+#include "sheet/engine/RowColumnEdits.h"
+
+namespace VRN::XlsFilter {
+
+using namespace VRN::TL_Engine;
+
+namespace {
+
+int32_t Limit(bool rows) { return rows ? kSheetRows : kSheetColumns; }
+
+}  // namespace
+
+void XlSheetEditLog::Insert(bool rows, int32_t first, int32_t count) {
+    if (count > 0 && first >= 0) m_edits.push_back(Edit{rows, true, first, count});
+}
+
+void XlSheetEditLog::Delete(bool rows, int32_t first, int32_t count) {
+    if (count > 0 && first >= 0) m_edits.push_back(Edit{rows, false, first, count});
+}
+
+bool XlSheetEditLog::MapIndex(bool rows, int32_t& index) const {
+    for (const Edit& e : m_edits) {
+        if (e.rows != rows || index < e.first) continue;
+        if (e.insert) {
+            index += e.count;
+            if (index >= Limit(rows)) return false;
+        } else if (index < e.first + e.count) {
+            return false;
+        } else {
+            index -= e.count;
+        }
+    }
+    return true;
+}
+
+bool XlSheetEditLog::MapSpan(bool rows, int32_t& first, int32_t& last) const {
+    const int32_t end = Limit(rows) - 1;
+    for (const Edit& e : m_edits) {
+        if (e.rows != rows) continue;
+        if (e.insert) {
+            if (first >= e.first) first += e.count;
+            if (last >= e.first && last < end) last = std::min(last + e.count, end);
+            if (first > end) return false;
+        } else {
+            const int32_t after = e.first + e.count;  // first index past the deleted ones
+            const bool toEnd = last == end;
+            if (first >= after) first -= e.count;
+            else if (first >= e.first) first = e.first;
+            if (toEnd) continue;
+            if (last >= after) last -= e.count;
+            else if (last >= e.first) last = e.first - 1;
+            if (last < first) return false;
+        }
+    }
+    return true;
+}
+
+void XlSheetEditLog::MapAnchorSpan(bool rows, int32_t& first, int32_t& last) const {
+    const int32_t end = Limit(rows) - 1;
+    for (const Edit& e : m_edits) {
+        if (e.rows != rows) continue;
+        if (e.insert) {
+            if (first >= e.first) first = std::min(first + e.count, end);
+            if (last >= e.first) last = std::min(last + e.count, end);
+        } else {
+            const int32_t after = e.first + e.count;
+            if (first >= after) first -= e.count;
+            else if (first >= e.first) first = e.first;
+            if (last >= after) last -= e.count;
+            else if (last >= e.first) last = e.first;
+        }
+        first = std::min(first, end);
+        last = std::max(std::min(last, end), first);
+    }
+}
+
+void XlSheetEditLog::MapAnchor(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const {
+    MapAnchorSpan(true, top, bottom);
+    MapAnchorSpan(false, left, right);
+}
+
+bool XlSheetEditLog::MapArea(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const {
+    return MapSpan(true, top, bottom) && MapSpan(false, left, right);
+}
+
+bool XlSheetEditLog::MapRef(XlRef& ref) const {
+    int32_t top = ref.firstRow, left = ref.firstColumn, bottom = ref.lastRow, right = ref.lastColumn;
+    if (top > XlRef::kLastRow || bottom > XlRef::kLastRow || top > bottom) return false;
+    if (left > XlRef::kLastColumn) left = XlRef::kLastColumn;
+    if (right > XlRef::kLastColumn) right = XlRef::kLastColumn;
+    if (left > right || !MapArea(top, left, bottom, right)) return false;
+    ref.firstRow = uint16_t(top);
+    ref.lastRow = uint16_t(bottom);
+    ref.firstColumn = uint16_t(left);
+    ref.lastColumn = uint16_t(right);
+    return true;
+}
+
+const XlSheetEditLog* XlSheetEditLog::Of(ISpreadSheet& sheet) {
+    return static_cast<const XlSheetEditLog*>(sheet.GetOpaqueFilterData(kFilterId));
+}
+
+XlSheetEditLog& XlSheetEditLog::Ensure(ISpreadSheet& sheet) {
+    if (auto* log = static_cast<XlSheetEditLog*>(sheet.GetOpaqueFilterData(kFilterId))) return *log;
+    auto* log = new XlSheetEditLog();
+    sheet.SetOpaqueFilterData(log);
+    return *log;
+}
+
+namespace {
+
+class EditVisitor : public TL_DocEventVisitor {
+public:
+    void VisitCellValueChanged(TL_DocEvent_CellValueChanged&) override {}
+    void VisitFormatChanged(TL_DocEvent_FormatChanged&) override {}
+    void VisitValuesChanged(TL_DocEvent_ValuesChanged&) override {}
+    void VisitRangeValuesChanged(TL_DocEvent_RangeValuesChanged&) override {}
+    void VisitReplace(TL_DocEvent_Replace&) override {}
+    void VisitWorksheetRenamed(TL_DocEvent_WorksheetRenamed&) override {}
+    void VisitWorksheetInserted(TL_DocEvent_WorksheetInserted&) override {}
+    void VisitRecalc(TL_DocEvent_Recalc&) override {}
+    void VisitRowOrColumnSizeChanged(TL_DocEvent_RowOrColumnSizeChanged&) override {}
+    void VisitWorksheetAboutToBeDeleted(TL_DocEvent_WorksheetAboutToBeDeleted&) override {}
+    void VisitWorksheetDeletionComplete(TL_DocEvent_WorksheetDeletionComplete&) override {}
+    void VisitRowInserted(TL_DocEvent_RowInserted& e) override { Log(e, true, true); }
+    void VisitRowDeleted(TL_DocEvent_RowDeleted& e) override { Log(e, true, false); }
+    void VisitColumnInserted(TL_DocEvent_ColumnInserted& e) override { Log(e, false, true); }
+    void VisitColumnDeleted(TL_DocEvent_ColumnDeleted& e) override { Log(e, false, false); }
+
+private:
+    static void Log(TL_DocEvent_RowOrColumnEdit& e, bool rows, bool insert) {
+        if (!e.GetSheet()) return;
+        XlSheetEditLog& log = XlSheetEditLog::Ensure(*e.GetSheet());
+        if (insert) log.Insert(rows, e.GetFirst(), e.GetCount());
+        else log.Delete(rows, e.GetFirst(), e.GetCount());
+    }
+};
+
+}  // namespace
+
+void XlSheetEditObserver::OnDocEvent(TL_DocEvent& event) {
+    EditVisitor visitor;
+    event.Accept(visitor);
+}
+
+void MoveConditionalFormats(const XlSheetEditLog& log, XlConditionalFormatTable& table) {
+    if (log.IsEmpty()) return;
+    for (uint32_t i = 0; i < table.FormatCount(); ++i) {
+        XlConditionalFormat* format = table.GetFormat(i);
+        XlCondFmt* head = format->CondFmt();
+        if (!head) continue;
+        std::vector<XlRef> kept;
+        for (uint32_t k = 0; k < head->RefCount(); ++k) {
+            XlRef ref = *head->GetRef(k);
+            if (log.MapRef(ref)) kept.push_back(ref);
+        }
+        if (kept.empty()) {
+            // Nothing of it is left: a format without its head is not written.
+            format->SetCondFmt(nullptr);
+            continue;
+        }
+        head->ClearRefs();
+        XlRef bound = kept.front();
+        for (const XlRef& r : kept) {
+            head->AddRef(new XlRef(r));
+            bound.firstRow = std::min(bound.firstRow, r.firstRow);
+            bound.firstColumn = std::min(bound.firstColumn, r.firstColumn);
+            bound.lastRow = std::max(bound.lastRow, r.lastRow);
+            bound.lastColumn = std::max(bound.lastColumn, r.lastColumn);
+        }
+        head->SetBoundingRange(new XlRef(bound));
+    }
+}
+
+}  // namespace VRN::XlsFilter

@@ -1,0 +1,442 @@
+// Saving workbooks as .xls: new workbooks read back by our reader and by other
+// programs, sources carried over, encrypted sources written back encrypted, and
+// saves that fail before the output is touched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RXF_Excel/src/XlObjectModel/XlColumns.h"
+#include "RXF_Excel/src/XlObjectModel/XlProtection.h"
+#include "RXF_Excel/src/XlObjectModel/XlRows.h"
+#include "base/cfb/SsrwLib.h"
+#include "base/cfb/SsrwOO.h"
+#include "base/core/CsException.h"
+#include "common/LM_FileOperations/LM_FileOperations.h"
+#include "sheet/app/WorkbookStrings.h"
+#include "sheet/engine/NewWorkbook.h"
+#include "sheet/engine/Workbook.h"
+#include "sheet/xls/TLhFilter.h"
+#include "sheet/xls/XlBinaryReader.h"
+#include "sheet/xls/XlBinaryWriter.h"
+#include "tests/support/OfficePeer.h"
+#include "tests/support/TempFolder.h"
+
+using namespace VRN::TL_Engine;
+using VRN::XlsFilter::TLhFilter;
+
+namespace {
+
+void InstallFileOps() {
+    if (!VRN::LMInstalledFileOperations()) LMInitializerFileOperation{};
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Book {
+    VRN::TL_App::WorkbookStrings strings;
+    std::unique_ptr<CWorkbook> wb{CreateWorkbook(&strings, nullptr)};
+    ISpreadSheet& sheet(int i = 0) { return *wb->GetSheet(i); }
+    void Number(int row, int col, double v, int sheetIndex = 0) {
+        TCellData c(row, col);
+        c.m_value = TCellValue::Number(v);
+        sheet(sheetIndex).SetCell(c);
+    }
+    void Text(int row, int col, const char16_t* text, int sheetIndex = 0) {
+        TCellData c(row, col);
+        c.m_value = TCellValue::String(wb->GetStringTable().AddString(new CsString(text)));
+        sheet(sheetIndex).SetCell(c);
+    }
+    void Value(int row, int col, const TCellValue& v) {
+        TCellData c(row, col);
+        c.m_value = v;
+        sheet().SetCell(c);
+    }
+};
+
+// Saves through the filter into path; source (a path) opened for reading when given.
+void Save(TLhFilter& filter, CWorkbook& wb, const std::string& path, const std::string& source = "") {
+    void* out = FileOps_fopen(path.c_str(), "w+");
+    ASSERT_NE(out, nullptr);
+    void* in = source.empty() ? nullptr : FileOps_fopen(source.c_str(), "r");
+    struct Close {
+        void* a;
+        void* b;
+        ~Close() {
+            if (a) FileOps_fclose(a);
+            if (b) FileOps_fclose(b);
+        }
+    } close{out, in};
+    if (in)
+        filter.SaveWithSource(out, in, wb, nullptr);
+    else
+        filter.Save(out, wb, nullptr);
+}
+
+// Every cell of one sheet as our reader sees it: "row,col" -> "kind:value".
+std::map<std::string, std::string> ReadCells(XlBinaryReader& reader, int sheet) {
+    std::map<std::string, std::string> cells;
+    XlStringTable strings;
+    reader.ReadStringTable(&strings);
+    reader.SelectSubstream(sheet);
+    while (reader.HasRowBlock()) {
+        XlRowBlock block;
+        reader.ReadRowBlock(&block);
+        for (uint32_t r = 0; r < block.RowCount(); ++r) {
+            XlCellRow* row = block.Row(r);
+            for (uint32_t c = 0; c < row->CellCount(); ++c) {
+                const XlCell* cell = row->Cell(c);
+                std::ostringstream value;
+                switch (cell->Kind()) {
+                    case XlCellKind::Number: value << "n:" << cell->Number(); break;
+                    case XlCellKind::Boolean: value << "b:" << int(cell->Boolean()); break;
+                    case XlCellKind::Error: value << "e:" << cell->ErrorCode(); break;
+                    case XlCellKind::Blank: value << "blank"; break;
+                    case XlCellKind::String: {
+                        const XlString* s = cell->String();
+                        std::u16string text = s->SstIndex() >= 0 ? strings.Get(uint32_t(s->SstIndex()))->ToU16() : s->ToU16();
+                        value << "s:";
+                        for (char16_t u : text) {
+                            if (u < 0x80) value << char(u);
+                            else value << "\\u" << std::hex << int(u) << std::dec;
+                        }
+                        break;
+                    }
+                    default: value << "?" << cell->Kind(); break;
+                }
+                cells[std::to_string(cell->row) + "," + std::to_string(cell->column)] = value.str();
+            }
+        }
+    }
+    return cells;
+}
+
+constexpr const char* kPython = "/usr/bin/python3";
+
+// xlrd's view of a file: one "sheet!row,col=type:value" line a non-empty cell,
+// or the first line of its error; empty when xlrd is not there.
+std::string XlrdCells(const std::string& path) {
+    if (access(kPython, X_OK) != 0) return std::string();
+    const std::string script =
+        "import sys\n"
+        "try:\n"
+        "    import xlrd\n"
+        "except ImportError:\n"
+        "    sys.exit(0)\n"
+        "try:\n"
+        "    b = xlrd.open_workbook(sys.argv[1])\n"
+        "except Exception as e:\n"
+        "    print('ERROR', e); sys.exit(0)\n"
+        "for s in b.sheets():\n"
+        "    for r in range(s.nrows):\n"
+        "        for c in range(s.ncols):\n"
+        "            x = s.cell(r, c)\n"
+        "            if x.ctype != 0: print('%s!%d,%d=%d:%r' % (s.name, r, c, x.ctype, x.value))\n";
+    TempFolder scratch;
+    const std::string scriptPath = scratch / "cells.py";
+    std::ofstream(scriptPath) << script;
+    const std::string command = std::string(kPython) + " " + scriptPath + " '" + path + "' 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return std::string();
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+    return out;
+}
+
+}  // namespace
+
+TEST(TLhFilterSave, NewWorkbookReadsBack) {
+    InstallFileOps();
+    TempFolder folder;
+    Book b;
+    b.Number(0, 0, 42.5);
+    b.Text(0, 1, u"hello");
+    b.Text(1, 0, u"gr\u00FC\u00DF \u65E5\u672C");
+    b.Value(1, 1, TCellValue::Boolean(true));
+    b.Value(2, 0, TCellValue::Error(kCellErrDivZero));
+    b.Number(40, 3, -7);
+    b.wb->InsertSheet(CsString("Second"), 1);
+    b.Number(0, 0, 1, 1);
+    const std::string path = folder / "new.xls";
+    TLhFilter filter;
+    Save(filter, *b.wb, path);
+
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open(path, u""), 0);
+    ASSERT_EQ(reader.SheetCount(), 2u);
+    const auto cells = ReadCells(reader, 0);
+    EXPECT_EQ(cells.at("0,0"), "n:42.5");
+    EXPECT_EQ(cells.at("0,1"), "s:hello");
+    EXPECT_EQ(cells.at("1,0"), "s:gr\\ufc\\udf \\u65e5\\u672c");
+    EXPECT_EQ(cells.at("1,1"), "b:1");
+    EXPECT_EQ(cells.at("2,0"), "e:7");
+    EXPECT_EQ(cells.at("40,3"), "n:-7");
+    EXPECT_EQ(cells.size(), 6u);
+    EXPECT_EQ(ReadCells(reader, 1).at("0,0"), "n:1");
+    reader.Close();
+
+    const std::string xlrd = XlrdCells(path);
+    if (!xlrd.empty()) {
+        EXPECT_EQ(xlrd,
+                  "Sheet1!0,0=2:42.5\nSheet1!0,1=1:'hello'\nSheet1!1,0=1:'gr\u00fc\u00df \u65e5\u672c'\n"
+                  "Sheet1!1,1=4:1\nSheet1!2,0=5:7\nSheet1!40,3=2:-7.0\nSecond!0,0=2:1.0\n");
+    }
+    if (officepeer::Available()) {
+        const officepeer::Conversion csv = officepeer::Convert(path, "csv:Text - txt - csv (StarCalc):44,34,76");
+        ASSERT_TRUE(csv.produced) << csv.log;
+        EXPECT_EQ(csv.text.substr(0, csv.text.find('\n')), "42.5,hello,,");
+        // A plain boolean cell shows as 1 there unless its format is a boolean one.
+        const bool boolean = csv.text.find("gr\xC3\xBC\xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC,TRUE") != std::string::npos ||
+                             csv.text.find("gr\xC3\xBC\xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC,1,") != std::string::npos;
+        EXPECT_TRUE(boolean) << csv.text;
+        EXPECT_NE(csv.text.find("#DIV/0!"), std::string::npos) << csv.text;
+    }
+}
+
+namespace {
+
+struct EncryptedCase {
+    const char* file;
+    const char16_t* password;
+};
+
+// The records of a workbook stream, one list per substream (BOF to EOF).
+using Records = std::vector<std::pair<uint16_t, std::string>>;
+std::vector<Records> Substreams(const std::string& path) {
+    std::vector<Records> out;
+    void* file = FileOps_fopen(path.c_str(), "rb");
+    if (!file) return out;
+    std::string bytes;
+    {
+        SsrwOORootStorage root;
+        root.Open(file, SSRW_READ);
+        std::unique_ptr<SsrwOOStorageStream> stream(root.OpenStream(u"Workbook"));
+        std::unique_ptr<SsrwOOStatInfo> stat(stream->GetStat());
+        bytes.resize(stat->GetSize());
+        uint32_t n = uint32_t(bytes.size());
+        stream->Read(bytes.data(), n);
+        stream->Close(true);
+        root.Close(true);
+    }
+    FileOps_fclose(file);
+    size_t pos = 0;
+    while (pos + 4 <= bytes.size()) {
+        const uint16_t number = uint16_t(uint8_t(bytes[pos]) | uint8_t(bytes[pos + 1]) << 8);
+        const size_t length = size_t(uint8_t(bytes[pos + 2]) | uint8_t(bytes[pos + 3]) << 8);
+        if (number == 0x0809) out.emplace_back();
+        if (!out.empty()) out.back().emplace_back(number, bytes.substr(pos + 4, length));
+        pos += 4 + length;
+    }
+    return out;
+}
+
+void SaveOverWith(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+
+}  // namespace
+
+TEST(TLhFilterSave, EncryptedSourceIsWrittenBackWithItsPassword) {
+    InstallFileOps();
+    const EncryptedCase cases[] = {
+        {"fixtures/encrypted/enc_sheet_formulas.xls", u"Lumora1"},
+        {"fixtures/encrypted/enc_capi_sheet_formulas.xls", u"Lumora1"},
+        {"fixtures/encrypted/enc_xor_sheet_formulas.xls", u"Lumora1"},
+        {"fixtures/encrypted/enc_sheet_formulas_unicodepw.xls", u"p\u00E4ssw\u00F6rd\u20AC"},
+    };
+    for (const EncryptedCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempFolder folder;
+        Book b;
+        b.Number(3, 2, 2.25);
+        b.Text(0, 0, u"secret text");
+        TLhFilter filter;
+        filter.SetPassword(lmstring(c.password));
+        const std::string path = folder / "enc.xls";
+        Save(filter, *b.wb, path, c.file);
+
+        XlBinaryReader closed;
+        EXPECT_EQ(closed.Open(path, u""), XlBinaryReader::kNoPassword);
+        closed.Close();
+        XlBinaryReader wrong;
+        EXPECT_EQ(wrong.Open(path, u"Lumora2"), XlBinaryReader::kWrongPassword);
+        wrong.Close();
+        XlBinaryReader reader;
+        ASSERT_EQ(reader.Open(path, c.password), 0);
+        const auto cells = ReadCells(reader, 0);
+        EXPECT_EQ(cells.at("3,2"), "n:2.25");
+        EXPECT_EQ(cells.at("0,0"), "s:secret text");
+        reader.Close();
+
+        // The method is the source's, the salt a new one; the text is not in clear.
+        const auto source = Substreams(c.file);
+        const auto written = Substreams(path);
+        ASSERT_FALSE(source.empty());
+        ASSERT_FALSE(written.empty());
+        ASSERT_GE(written[0].size(), 2u);
+        EXPECT_EQ(written[0][1].first, 0x002F);
+        const std::string& before = source[0][1].second;
+        const std::string& after = written[0][1].second;
+        ASSERT_EQ(before.size() >= 6 ? before.substr(0, 4) : before, after.substr(0, 4));
+        if (before[0] == 1) EXPECT_NE(before, after);
+        EXPECT_EQ(ReadFile(path).find("secret text"), std::string::npos);
+    }
+}
+
+TEST(TLhFilterSave, SourceThatCannotBeOpenedFailsBeforeTheOutputIsTouched) {
+    InstallFileOps();
+    TempFolder folder;
+    const std::string output = folder / "old.xls";
+    const std::string garbage = folder / "garbage.xls";
+    SaveOverWith(garbage, std::string(1000, 'x'));
+    struct Case {
+        std::string source;
+        const char16_t* password;
+        int32_t code;  // 0: any failure
+    };
+    const Case cases[] = {
+        {"fixtures/encrypted/enc_sheet_formulas.xls", u"not it", -46},
+        {"fixtures/encrypted/enc_sheet_formulas.xls", u"", -46},
+        {garbage, u"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        SaveOverWith(output, "the old file");
+        Book b;
+        b.Number(0, 0, 1);
+        TLhFilter filter;
+        filter.SetPassword(lmstring(c.password));
+        void* out = FileOps_fopen(output.c_str(), "r+");
+        void* in = FileOps_fopen(c.source.c_str(), "r");
+        ASSERT_TRUE(out && in);
+        int32_t code = 12345;
+        try {
+            filter.SaveWithSource(out, in, *b.wb, nullptr);
+        } catch (const CsException& e) {
+            code = e.code;
+        }
+        FileOps_fclose(out);
+        FileOps_fclose(in);
+        EXPECT_NE(code, 12345);
+        if (c.code != 0) EXPECT_EQ(code, c.code);
+        EXPECT_EQ(ReadFile(output), "the old file");
+    }
+}
+
+TEST(TLhFilterSave, WorkbookProtectionIsCarriedOver) {
+    InstallFileOps();
+    TempFolder folder;
+    const std::string source = folder / "protected.xls";
+    {
+        XlBinaryWriter writer;
+        writer.Create(source);
+        XlDocumentProtection protection;
+        protection.structureProtected = true;
+        protection.windowsProtected = true;
+        protection.verifier = 0xCC3D;
+        writer.WriteDocumentProtection(&protection);
+        writer.Close();
+    }
+    Book b;
+    b.Number(0, 0, 1);
+    TLhFilter filter;
+    const std::string path = folder / "out.xls";
+    Save(filter, *b.wb, path, source);
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open(path, u""), 0);
+    EXPECT_TRUE(reader.DocumentProtection().structureProtected);
+    EXPECT_TRUE(reader.DocumentProtection().windowsProtected);
+    EXPECT_EQ(reader.DocumentProtection().verifier, 0xCC3D);
+}
+
+TEST(TLhFilterSave, ChartAndMacroSheetsAreCopiedRecordForRecord) {
+    InstallFileOps();
+    TempFolder folder;
+    const std::string source = folder / "kinds.xls";
+    {
+        XlBinaryWriter writer;
+        writer.Create(source);
+        XlSheetInfoTable sheets;
+        const char* names[] = {"Work", "Macro", "Chart"};
+        const int32_t types[] = {0, 1, 2};
+        for (int i = 0; i < 3; ++i) {
+            auto* sheet = new XlBoundSheet();
+            auto* name = new XlString();
+            name->SetAnsiText(names[i]);
+            sheet->SetName(name);
+            sheet->sheetType = types[i];
+            sheets.Add(sheet);
+        }
+        writer.WriteSheetInfoTable(&sheets);
+        XlSheetInfo work;
+        writer.WriteSheetInfo(&work, -1);
+        XlCalculationProperties calculation;
+        writer.WriteCalculationProperties(&calculation);
+        XlSheetInfo macro;
+        macro.substreamType = 0x0040;
+        writer.WriteSheetInfo(&macro, 1);
+        XlRowBlock block;
+        auto* row = new XlCellRow();
+        row->CreateProperties();
+        row->Properties()->defined = 1;
+        row->Properties()->row = 2;
+        auto* cell = new XlCell();
+        cell->row = 2;
+        cell->column = 1;
+        cell->xf = 15;
+        cell->SetNumber(99);
+        row->AddCell(cell);
+        block.AddRow(row);
+        writer.WriteRowBlock(&block);
+        XlSheetInfo chart;
+        chart.substreamType = 0x0020;
+        writer.WriteSheetInfo(&chart, -1);
+        writer.Close();
+    }
+    Book b;
+    b.wb->InsertSheet(CsString("Macro"), 1);
+    b.wb->InsertSheet(CsString("Chart"), 2);
+    b.wb->SnapshotFileOrder();
+    b.Number(5, 5, 3);
+    TLhFilter filter;
+    const std::string path = folder / "out.xls";
+    Save(filter, *b.wb, path, source);
+
+    const auto before = Substreams(source);
+    const auto after = Substreams(path);
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(after.size(), 4u);
+    auto withoutIndex = [](Records r) {
+        r.erase(std::remove_if(r.begin(), r.end(), [](const auto& x) { return x.first == 0x020B; }), r.end());
+        return r;
+    };
+    auto show = [](const Records& r) {
+        std::ostringstream o;
+        for (const auto& x : r) {
+            o << std::hex << x.first << ":";
+            for (unsigned char ch : x.second) o << int(ch) << ".";
+            o << std::dec << " ";
+        }
+        return o.str();
+    };
+    EXPECT_TRUE(withoutIndex(before[2]) == withoutIndex(after[2])) << show(before[2]) << "\n" << show(after[2]);
+    EXPECT_TRUE(before[3] == after[3]) << show(before[3]) << "\n" << show(after[3]);
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open(path, u""), 0);
+    ASSERT_EQ(reader.SheetCount(), 3u);
+    EXPECT_EQ(reader.SheetType(1), 1);
+    EXPECT_EQ(reader.SheetType(2), 2);
+    EXPECT_EQ(ReadCells(reader, 1).at("2,1"), "n:99");
+    EXPECT_EQ(ReadCells(reader, 0).at("5,5"), "n:3");
+}

@@ -1,0 +1,151 @@
+// Addresses of a loaded sheet's source file moved through the rows and columns
+// inserted and deleted since, as the document's structural events report them.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
+#include "sheet/app/WorkbookStrings.h"
+#include "sheet/engine/NewWorkbook.h"
+#include "sheet/engine/DocumentRoot.h"
+#include "sheet/formula/DependencyRecalcEngine.h"
+#include "sheet/engine/RowColumnEdits.h"
+#include "sheet/engine/Workbook.h"
+#include "sheet/xls/XlSheetEditLog.h"
+
+using namespace VRN::TL_Engine;
+using namespace VRN::XlsFilter;
+
+TEST(XlSheetEditLog, AreasFollowInsertsAndDeletes) {
+    struct Case {
+        const char* what;
+        bool insert;
+        int first, count;
+        int top, bottom;  // rows of the area before
+        bool kept;
+        int newTop, newBottom;
+    };
+    const Case cases[] = {
+        {"insert above", true, 2, 3, 5, 8, true, 8, 11},
+        {"insert at the top row", true, 5, 1, 5, 8, true, 6, 9},
+        {"insert inside", true, 6, 2, 5, 8, true, 5, 10},
+        {"insert below", true, 9, 2, 5, 8, true, 5, 8},
+        {"delete above", false, 0, 2, 5, 8, true, 3, 6},
+        {"delete the top rows", false, 4, 3, 5, 8, true, 4, 5},
+        {"delete the bottom rows", false, 7, 5, 5, 8, true, 5, 6},
+        {"delete inside", false, 6, 2, 5, 8, true, 5, 6},
+        {"delete all of it", false, 5, 4, 5, 8, false, 0, 0},
+        {"pushed past the sheet", true, 0, 65530, 10, 12, false, 0, 0},
+        {"whole columns keep their end", true, 0, 4, 0, 65535, true, 4, 65535},
+        {"whole columns after a delete", false, 0, 4, 0, 65535, true, 0, 65535},
+    };
+    for (const Case& c : cases) {
+        XlSheetEditLog log;
+        if (c.insert) log.Insert(true, c.first, c.count);
+        else log.Delete(true, c.first, c.count);
+        int top = c.top, bottom = c.bottom, left = 1, right = 2;
+        EXPECT_EQ(log.MapArea(top, left, bottom, right), c.kept) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(top, c.newTop) << c.what;
+            EXPECT_EQ(bottom, c.newBottom) << c.what;
+            EXPECT_EQ(left, 1);
+            EXPECT_EQ(right, 2);
+        }
+    }
+    // An insert and its undo (a delete of the same rows) leave cells where they were.
+    XlSheetEditLog log;
+    log.Insert(false, 3, 2);
+    log.Delete(false, 3, 2);
+    int column = 7;
+    EXPECT_TRUE(log.MapColumn(column));
+    EXPECT_EQ(column, 7);
+    int row = 4;
+    EXPECT_TRUE(log.MapRow(row));
+    EXPECT_EQ(row, 4);
+}
+
+TEST(XlSheetEditLog, ObserverLogsTheStructuralEventsOfEachSheet) {
+    VRN::TL_App::WorkbookStrings strings;
+    std::unique_ptr<CWorkbook> wb(CreateWorkbook(&strings, nullptr));
+    ISpreadSheet& sheet = *wb->GetSheet(0);
+    EXPECT_EQ(XlSheetEditLog::Of(sheet), nullptr);
+    XlSheetEditObserver observer;
+    TL_DocEvent_RowInserted inserted(&sheet, 2, 1, nullptr);
+    observer.OnDocEvent(inserted);
+    TL_DocEvent_ColumnDeleted deleted(&sheet, 0, 1, nullptr);
+    observer.OnDocEvent(deleted);
+    const XlSheetEditLog* log = XlSheetEditLog::Of(sheet);
+    ASSERT_NE(log, nullptr);
+    int row = 2, column = 3;
+    EXPECT_TRUE(log->MapRow(row));
+    EXPECT_TRUE(log->MapColumn(column));
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(column, 2);
+    int gone = 0;
+    EXPECT_FALSE(log->MapColumn(gone));
+}
+
+TEST(XlSheetEditLog, ConditionalFormatsMoveOrGo) {
+    XlConditionalFormatTable table;
+    auto add = [&](int top, int bottom) {
+        auto* format = new XlConditionalFormat();
+        auto* head = new XlCondFmt(XlHeader(XlCondFmt::kRecordNumber, 0, 9));
+        auto* ref = new XlRef();
+        ref->firstRow = uint16_t(top);
+        ref->lastRow = uint16_t(bottom);
+        ref->firstColumn = 0;
+        ref->lastColumn = 1;
+        head->AddRef(ref);
+        head->SetBoundingRange(new XlRef(*ref));
+        format->SetCondFmt(head);
+        table.AddFormat(format);
+    };
+    add(4, 6);
+    add(10, 10);
+    XlSheetEditLog log;
+    log.Delete(true, 10, 1);
+    log.Insert(true, 0, 2);
+    MoveConditionalFormats(log, table);
+    XlCondFmt* moved = table.GetFormat(0)->CondFmt();
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(moved->RefCount(), 1u);
+    EXPECT_EQ(moved->GetRef(0)->firstRow, 6);
+    EXPECT_EQ(moved->GetRef(0)->lastRow, 8);
+    EXPECT_EQ(moved->BoundingRange()->firstRow, 6);
+    EXPECT_EQ(table.GetFormat(1)->CondFmt(), nullptr);
+}
+
+TEST(XlSheetEditLog, RowInsertUndoAndRedoThroughTheDocument) {
+    VRN::TL_App::WorkbookStrings strings;
+    TL_DependencyRecalcEngine engine;
+    Tallyra_DOM dom(&strings, &engine);
+    dom.NewWorkbook();
+    ISpreadSheet* sheet = dom.GetWorkbook()->GetSheet(0);
+    TCellData cell(6, 0);
+    cell.m_value = TCellValue::Number(1);
+    sheet->SetCell(cell);
+    engine.Build(*dom.GetWorkbook());
+    XlSheetEditObserver observer;
+    dom.AddDocumentObserver(&observer);
+    auto insertRows = [&](int first, int count) {
+        TL_Operation_InsertRow op(first, count, first, sheet, &engine);
+        CellRangeCollectionPtr area(new CellRangeCollection);
+        area->Add(AffectedRowArea(first, sheet));
+        TL_EditContextPtr ctx(new TL_EditContext_InsertRow(sheet, first, count, area.get()));
+        dom.ExecuteOperation(op, ctx.get());
+    };
+    insertRows(2, 3);
+    int row = 4;
+    ASSERT_NE(XlSheetEditLog::Of(*sheet), nullptr);
+    EXPECT_TRUE(XlSheetEditLog::Of(*sheet)->MapRow(row));
+    EXPECT_EQ(row, 7);
+    dom.Undo();
+    row = 4;
+    EXPECT_TRUE(XlSheetEditLog::Of(*sheet)->MapRow(row));
+    EXPECT_EQ(row, 4);
+    dom.Redo();
+    row = 4;
+    EXPECT_TRUE(XlSheetEditLog::Of(*sheet)->MapRow(row));
+    EXPECT_EQ(row, 7);
+    dom.RemoveDocumentObserver(&observer);
+}
