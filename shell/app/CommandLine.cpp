@@ -3,14 +3,18 @@
 #include "shell/app/CommandLine.h"
 
 #include <cstdio>
+#include <istream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "base/cfb/CfbListing.h"
 #include "base/core/CsException.h"
 #include "common/LM_FileOperations/LM_FileOperations.h"
 #include "ooxml/package/PackageListing.h"
+#include "sheet/xls/TLhFilter.h"
 #include "shell/app/FileKind.h"
+#include "shell/app/WorkbookListing.h"
 
 namespace lumora::app {
 namespace {
@@ -21,7 +25,10 @@ const char* const kUsage =
     "commands:\n"
     "  open FILE        tell the kind of FILE (compound file, zip package, plain\n"
     "                   text or unknown) from its first bytes and print what the\n"
-    "                   engines read of it\n"
+    "                   engines read of it; for an Excel 97-2003 workbook (.xls,\n"
+    "                   .xlt) every non-empty cell as a CSV row:\n"
+    "                   sheet,cell,type,value,text,formula. A protected workbook\n"
+    "                   reads its password from standard input\n"
     "  open --streams FILE\n"
     "                   list the storages and streams of a compound file (path,\n"
     "                   type, size) and say whether it is password-protected\n"
@@ -106,7 +113,7 @@ int ListParts(const std::string& path, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-int Open(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Open(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     std::string path;
     bool streams = false, parts = false;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -161,13 +168,32 @@ int Open(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         }
         return ListParts(path, out, err);
     }
+    if (IsWorkbookToList(path, kind == FileKind::CompoundFile)) {
+        if (kind != FileKind::CompoundFile) {
+            const char* what = kind == FileKind::ZipPackage ? "a zip package"
+                               : kind == FileKind::PlainText ? "plain text"
+                                                             : "of an unknown kind";
+            err << "lumora: cannot open '" << path << "': it is not an Excel 97-2003 workbook (its content is "
+                << what << ", not a compound file)\n";
+            return 1;
+        }
+        return ListWorkbook(path, in, out, err);
+    }
     return 0;
 }
 
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::istringstream nothing;
+    return RunCommandLine(args, nothing, out, err);
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     if (!VRN::LMInstalledFileOperations()) LMInitializerFileOperation();
+    // The workbook filters, once for the program's life, before a document opens.
+    static const bool filtersInstalled = (VRN::XlsFilter::InstallWorkbookFilter(), true);
+    (void)filtersInstalled;
     if (args.empty()) {
         err << kUsage;
         return 2;
@@ -177,7 +203,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         out << kUsage;
         return 0;
     }
-    if (command == "open") return Open(args, out, err);
+    if (command == "open") return Open(args, in, out, err);
     err << "lumora: unknown command '" << command << "'\n" << kUsage;
     return 2;
 }

@@ -9,7 +9,9 @@
 namespace lumora::app {
 
 // Runs the program with its arguments (without the program name); answers the
-// exit status. Output goes to out, errors (one line each) to err.
+// exit status. Output goes to out, errors (one line each) to err; a password
+// the program needs is read from in (the first form gives it nothing to read).
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace lumora::app

@@ -7,5 +7,5 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return lumora::app::RunCommandLine(args, std::cout, std::cerr);
+    return lumora::app::RunCommandLine(args, std::cin, std::cout, std::cerr);
 }
