@@ -1,14 +1,9 @@
-// The record model against a second reader: biff_walker.py walks the workbook
+// The record model against a second reader: biff_walk.py walks the workbook
 // stream of each LibreOffice and gnumeric .xls fixture with olefile and struct and
 // prints records, shared strings and EXTSST buckets; the model must read the same.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,63 +11,9 @@
 #include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
 #include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
 #include "XlTestStreams.h"
+#include "tests/sheet/xls/BiffWalk.h"
 
 namespace {
-constexpr const char* kPython = "/usr/bin/python3";
-constexpr const char* kWalker = "RXF_Excel/src/XlObjectModel/biff_walker.py";
-
-struct Walk {
-    std::vector<RecordSpan> records;
-    std::map<int32_t, std::pair<uint32_t, std::u16string>> strings;  // index: start, text
-    uint16_t perBucket = 0;
-    std::vector<std::pair<uint32_t, uint16_t>> buckets;
-    std::vector<std::string> errors;
-    bool ran = false;
-};
-
-Walk RunWalker(const std::string& fixture) {
-    Walk w;
-    const std::string command = std::string(kPython) + " " + kWalker + " '" + fixture + "' 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return w;
-    std::string out;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    w.ran = pclose(p) == 0;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream f(line);
-        std::string kind;
-        f >> kind;
-        if (kind == "R") {
-            std::string number;
-            uint32_t length, at;
-            f >> number >> length >> at;
-            w.records.push_back({uint16_t(std::stoul(number, nullptr, 16)), at, uint16_t(length)});
-        } else if (kind == "S") {
-            int32_t index;
-            uint32_t start;
-            std::string hex;
-            f >> index >> start >> hex;
-            std::u16string text;
-            for (size_t i = 0; i + 4 <= hex.size(); i += 4) text.push_back(char16_t(std::stoul(hex.substr(i, 4), nullptr, 16)));
-            w.strings[index] = {start, text};
-        } else if (kind == "X") {
-            f >> w.perBucket;
-            std::string entry;
-            while (f >> entry) {
-                const size_t colon = entry.find(':');
-                w.buckets.push_back({uint32_t(std::stoul(entry.substr(0, colon))), uint16_t(std::stoul(entry.substr(colon + 1)))});
-            }
-        } else {
-            w.errors.push_back(line);
-        }
-    }
-    return w;
-}
-
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24; }
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
@@ -88,11 +29,11 @@ const Case kFixtures[] = {
 }  // namespace
 
 TEST(XlBiffPeer, RecordsStringsAndBucketsAgreeWithAnIndependentWalk) {
-    if (access(kPython, X_OK) != 0) GTEST_SKIP() << "no python3 peer";
+    if (!biffwalk::Available()) GTEST_SKIP() << "no python3 with olefile";
     for (const Case& c : kFixtures) {
         SCOPED_TRACE(c.file);
-        const Walk w = RunWalker(c.file);
-        ASSERT_TRUE(w.ran) << "walker failed (python3-olefile missing?)";
+        const biffwalk::Walk w = biffwalk::Run(c.file);
+        ASSERT_TRUE(w.ran);
         EXPECT_TRUE(w.errors.empty()) << w.errors.front();
         auto stream = WorkbookStream(c.file);
 
@@ -102,7 +43,7 @@ TEST(XlBiffPeer, RecordsStringsAndBucketsAgreeWithAnIndependentWalk) {
         for (size_t i = 0; i < spans.size(); ++i) {
             ASSERT_EQ(spans[i].number, w.records[i].number) << i;
             ASSERT_EQ(spans[i].length, w.records[i].length) << i;
-            ASSERT_EQ(spans[i].start, w.records[i].start) << i;
+            ASSERT_EQ(spans[i].start, w.records[i].position) << i;
             ASSERT_LE(spans[i].length, kXlMaxRecordPayload);
             std::unique_ptr<XlRecord> r(createRecordForHeader(XlHeader(spans[i].number, spans[i].length, 9)));
             auto* g = dynamic_cast<XlGenericRecord*>(r.get());
@@ -132,10 +73,10 @@ TEST(XlBiffPeer, RecordsStringsAndBucketsAgreeWithAnIndependentWalk) {
         ASSERT_EQ(ext.stringsPerBucket, w.perBucket);
         ASSERT_EQ(ext.BucketCount(), w.buckets.size());
         for (uint16_t b = 0; b < ext.BucketCount(); ++b) {
-            EXPECT_EQ(ext.Bucket(b).position, w.buckets[b].first);
-            EXPECT_EQ(ext.Bucket(b).offset, w.buckets[b].second);
+            EXPECT_EQ(ext.Bucket(b).position, w.buckets[b].position);
+            EXPECT_EQ(ext.Bucket(b).offset, w.buckets[b].offset);
             // The bucket names the walker's own start of its first string.
-            EXPECT_EQ(ext.Bucket(b).position, w.strings.at(int32_t(b) * ext.stringsPerBucket).first);
+            EXPECT_EQ(ext.Bucket(b).position, w.strings.at(uint32_t(b) * ext.stringsPerBucket).first);
         }
         if (c.gnumeric) {
             EXPECT_EQ(ext.stringsPerBucket, 8);
@@ -155,7 +96,7 @@ TEST(XlBiffPeer, RecordsStringsAndBucketsAgreeWithAnIndependentWalk) {
             XlString a, b;
             buckets.GetString(index, &a);
             ASSERT_EQ(a.ToU16(), entry.second) << index;
-            if (index % 7 == 0 || index + 1 == int32_t(w.strings.size())) {
+            if (index % 7 == 0 || index + 1 == w.strings.size()) {
                 scan.GetString(index, &b);
                 ASSERT_EQ(b.ToU16(), entry.second) << index;
             }
@@ -164,21 +105,24 @@ TEST(XlBiffPeer, RecordsStringsAndBucketsAgreeWithAnIndependentWalk) {
     }
 }
 
-// A BIFF5 file keeps its records in a "Book" stream: the walker finds no
-// "Workbook" stream, and its first record, a BOF of 8 bytes, gives the model the
+// A BIFF5 file keeps its records in a "Book" stream: the walker finds its
+// records there, and its first record, a BOF of 8 bytes, gives the model the
 // BIFF5 version code, which the reader refuses.
 TEST(XlBiffPeer, Biff5FileHasNoWorkbookStreamAndABiff5Bof) {
-    if (access(kPython, X_OK) != 0) GTEST_SKIP() << "no python3 peer";
+    if (!biffwalk::Available()) GTEST_SKIP() << "no python3 with olefile";
     const char* file = "fixtures/sheet/sheet_numfmt.gnumeric-biff5.xls";
-    const Walk w = RunWalker(file);
+    const biffwalk::Walk w = biffwalk::Run(file);
     ASSERT_TRUE(w.ran);
-    ASSERT_EQ(w.errors.size(), 1u);
-    EXPECT_EQ(w.errors[0], "E no Workbook stream");
-    EXPECT_TRUE(w.records.empty());
+    EXPECT_TRUE(w.errors.empty());
+    EXPECT_EQ(w.stream, "Book");
     EXPECT_ANY_THROW(WorkbookStream(file));
     const auto book = WorkbookStream(file, "Book");
     const auto spans = RecordSpans(book);
-    ASSERT_FALSE(spans.empty());
+    ASSERT_EQ(spans.size(), w.records.size());
+    for (size_t i = 0; i < spans.size(); ++i) {
+        ASSERT_EQ(spans[i].number, w.records[i].number) << i;
+        ASSERT_EQ(spans[i].start, w.records[i].position) << i;
+    }
     std::unique_ptr<XlRecord> first(createRecordForHeader(XlHeader(spans[0].number, spans[0].length, 0)));
     auto* bof = dynamic_cast<XlBof*>(first.get());
     ASSERT_NE(bof, nullptr);
