@@ -124,12 +124,12 @@ uint16_t CopyRecordVerbatim(XlWriterVisitor& visitor, XlBinaryReader& reader) {
     return record->FileRecordNumber();
 }
 
-void CopyDrawingRecords(XlBinaryWriter& writer, XlBinaryReader& reader) {
+namespace {
+
+// The drawing records from start on with the records that belong to their objects.
+void CopyDrawingChain(XlBinaryWriter& writer, XlBinaryReader& reader, int32_t start) {
     XlWorkbookStream& stream = SourceStream(reader);
     XlWriterVisitor& visitor = TargetVisitor(writer);
-    const bool globals = reader.SelectedSubstream() < 0;
-    const int32_t start = globals ? reader.Positions().drawingGroup : reader.NextObjectPosition();
-    if (start < 0) return;
     stream.Seek(start, 0);
     RawHeader h = Peek(stream);
     while (IsDrawingChain(h.number)) {
@@ -158,7 +158,25 @@ void CopyDrawingRecords(XlBinaryWriter& writer, XlBinaryReader& reader) {
         }
         h = Peek(stream);
     }
+}
+
+}  // namespace
+
+void CopyDrawingRecords(XlBinaryWriter& writer, XlBinaryReader& reader) {
+    SourceStream(reader);
+    TargetVisitor(writer);
+    const bool globals = reader.SelectedSubstream() < 0;
+    const int32_t start = globals ? reader.Positions().drawingGroup : reader.NextObjectPosition();
+    if (start < 0) return;
+    CopyDrawingChain(writer, reader, start);
     if (!globals) reader.SetNextObjectPosition(-1);
+}
+
+void CopyDrawingGroup(XlBinaryWriter& writer, XlBinaryReader& reader) {
+    SourceStream(reader);
+    TargetVisitor(writer);
+    if (reader.Positions().drawingGroup < 0) return;
+    CopyDrawingChain(writer, reader, reader.Positions().drawingGroup);
 }
 
 void CopySheetBackground(XlBinaryWriter& writer, XlBinaryReader& reader) {

@@ -53,6 +53,10 @@ uint16_t CopyRecordVerbatim(XlWriterVisitor& visitor, XlBinaryReader& reader);
 // drawings are then marked as taken.
 void CopyDrawingRecords(XlBinaryWriter& writer, XlBinaryReader& reader);
 
+// The workbook's drawing group (MsoDrawingGroup with its continuations) whether
+// or not a sheet is selected.
+void CopyDrawingGroup(XlBinaryWriter& writer, XlBinaryReader& reader);
+
 // The selected sheet's background picture record (BkHim) with its continuations.
 void CopySheetBackground(XlBinaryWriter& writer, XlBinaryReader& reader);
 

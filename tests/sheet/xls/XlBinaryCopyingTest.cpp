@@ -201,6 +201,29 @@ TEST(XlBinaryCopying, DrawingsBackgroundAndChartSheetArriveUnchanged) {
     EXPECT_EQ(check.SheetType(1), 2);
 }
 
+TEST(XlBinaryCopying, DrawingGroupWithASheetSelected) {
+    TempFolder tmp;
+    SourceBook book;
+    const std::string source = tmp / "source.xls";
+    WriteCompoundFile(source, book.s.b);
+    XlBinaryCopyingReader reader;
+    ASSERT_EQ(reader.Open(source, u""), 0);
+    reader.SelectSubstream(2);
+    {
+        XlBinaryCopyingWriter writer;
+        writer.Create(tmp / "target.xls");
+        XlSheetInfoTable sheets;
+        sheets.Add(Sheet("A", 0));
+        writer.WriteSheetInfoTable(&sheets);
+        writer.AdvanceToGroup(XlWriteGroup::DrawingGroup);
+        CopyDrawingGroup(writer, reader);
+        writer.Close();
+    }
+    const std::vector<uint8_t> out = ReadCompoundStream(tmp / "target.xls");
+    EXPECT_NE(Find(out, Slice(book.s.b, book.group, book.groupEnd)), std::string::npos);
+    EXPECT_EQ(reader.SelectedSubstream(), 2);
+}
+
 // The drawing records of every sheet of a fixture, and its drawing group, copied
 // into a new file: the same bytes arrive in the same order.
 TEST(XlBinaryCopying, FixtureDrawingsCopiedByteForByte) {
