@@ -13,6 +13,8 @@
 #include "sheet/xls/XlWorkbookStream.h"
 
 namespace {
+// The last column of a BIFF8 sheet.
+constexpr uint16_t kLastColumn = 255;
 namespace Rec {
 constexpr uint16_t Rk = 0x027E;
 constexpr uint16_t Blank = 0x0201;
@@ -303,8 +305,8 @@ void XlBinaryReader::MovePendingCells(XlRowBlock* block, bool createRow) {
     std::vector<std::unique_ptr<XlCell>> left;
     for (auto& cell : m_pendingCells) {
         if (cell->row >= first && cell->row <= last) {
-            XlCell* moving = cell.release();
-            if (!block->AddCell(moving)) delete moving;
+            if (block->AddCell(cell.get())) cell.release();
+            cell.reset();
         } else {
             left.push_back(std::move(cell));
         }
@@ -318,7 +320,8 @@ void XlBinaryReader::MovePendingCells(XlRowBlock* block, bool createRow) {
     row->Properties()->defined = 1;
     for (auto& cell : m_pendingCells) {
         cell->row = uint16_t(last + 1);
-        row->AddCell(cell.release());
+        row->AddCell(cell.get());
+        cell.release();
     }
     m_pendingCells.clear();
     block->AddRow(row.release());
@@ -413,15 +416,17 @@ void XlBinaryReader::ReadRowBlock(XlRowBlock* block) {
 }
 
 void XlBinaryReader::AddCellsTo(XlRowBlock* block) {
+    // The block takes a cell only when AddCell answers true; one it refuses, or
+    // one met while it throws, is still ours to delete.
+    // A column past the sheet's last (a damaged record) is dropped: the row's
+    // ordering of cells counts on columns within the sheet.
     auto cell = std::make_unique<XlCell>();
     ReadCell(cell.get());
-    XlCell* one = cell.release();
-    if (!block->AddCell(one)) delete one;
+    if (cell->column <= kLastColumn && block->AddCell(cell.get())) cell.release();
     while (m_multi) {
         auto more = std::make_unique<XlCell>();
         NextMultiCell(more.get());
-        XlCell* next = more.release();
-        if (!block->AddCell(next)) delete next;
+        if (more->column <= kLastColumn && block->AddCell(more.get())) more.release();
     }
 }
 

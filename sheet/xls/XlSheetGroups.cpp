@@ -50,8 +50,10 @@ void XlBinaryReader::ReadSheetPresentations(XlSheetPresentationTable* table) {
                 selection->Accept(*m_parser);
                 presentation->AddSelection(selection.release());
             } else if (header.recordNumber == kPane) {
+                // Visited directly: a pane skips its visit while its fields hold
+                // their defaults, which is what a pane about to be read holds.
                 auto pane = std::make_unique<XlPane>(header);
-                pane->Accept(*m_parser);
+                m_parser->Visit(*pane);
                 presentation->SetPane(pane.release());
             } else if (header.recordNumber == kScl) {
                 auto zoom = std::make_unique<XlScl>(header);
