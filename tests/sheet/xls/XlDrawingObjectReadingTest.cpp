@@ -318,6 +318,62 @@ TEST(XlDrawingObjectReading, FaultLoopGivesAnErrorOrTheSameObjects) {
     }
 }
 
+// Every drawing, OBJ, TXO and CONTINUE record of the fixture's comment sheet with
+// its length or its first payload bytes changed: the walk ends with an error code
+// or reads on; it never crashes or reads outside the stream.
+TEST(XlDrawingObjectReading, MutatedDrawingRecordsNeverCrash) {
+    InstallDefaultFileOps();
+    TempFolder tmp;
+    const std::vector<uint8_t> raw = ReadCompoundStream("fixtures/sheet/sheet_formatting.xls");
+    const std::vector<RawRecord> records = RawRecords(raw);
+    const std::string path = tmp / "mutated.xls";
+    size_t mutated = 0;
+    for (const RawRecord& r : records) {
+        if (r.position < 13947 || r.position >= 15585) continue;  // the comment sheet's drawing records
+        for (int variant = 0; variant < 6; ++variant) {
+            std::vector<uint8_t> bytes = raw;
+            auto put16 = [&](size_t at, uint32_t v) {
+                bytes[at] = uint8_t(v);
+                bytes[at + 1] = uint8_t(v >> 8);
+            };
+            switch (variant) {
+                case 0: put16(r.position + 2, 0); break;
+                case 1: put16(r.position + 2, r.length + 1); break;
+                case 2: put16(r.position + 2, r.length ? r.length - 1 : 1); break;
+                case 3: put16(r.position + 2, 0xFFFF); break;
+                case 4:
+                    if (r.length >= 4) put16(r.position + 4, 0xFFFF), put16(r.position + 6, 0xFFFF);
+                    break;
+                case 5:
+                    if (r.length >= 12) put16(r.position + 14, 0xFFFF);  // TXO text length, OBJ sub-record data
+                    break;
+            }
+            if (bytes == raw) continue;
+            ++mutated;
+            WriteCompoundFile(path, bytes);
+            try {
+                XlBinaryReader reader;
+                if (reader.Open(path, u"") != 0) continue;
+                reader.SelectSubstream(3);
+                XlGraphicsInfo info;
+                for (int i = 0; i < 12; ++i) {
+                    reader.ReadGraphicsInfo(&info);
+                    XlBinaryData data;
+                    data.value1 = uint32_t(std::max(reader.CurrentObjectPosition(), 0));
+                    data.data.Allocate(300);
+                    reader.ReadBinaryData(&data);
+                    EXPECT_LE(data.data.size, 300u);
+                }
+            } catch (const CsException& e) {
+                EXPECT_TRUE(e.code == 15 || e.code == 3002 || e.code == 3003 || e.code == 1010 || e.code == 1006 ||
+                            (e.code >= 7000 && e.code <= 7014))
+                    << r.position << " variant " << variant << " code " << e.code;
+            }
+        }
+    }
+    EXPECT_GT(mutated, 50u);
+}
+
 // A workbook of one worksheet holding a picture with its bytes over an IMDATA and
 // two CONTINUE records, a text box, an embedded chart, a background picture and
 // header and footer pictures, and an empty second sheet.
