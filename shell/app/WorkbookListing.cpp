@@ -109,7 +109,7 @@ bool IsWorkbookToList(const std::string& path, bool isCompoundFile) {
 int ListWorkbook(const std::string& path, std::istream& in, std::ostream& out, std::ostream& err) {
     const WorkbookStreams streams = FindWorkbookStreams(path);
     if (!streams.read)
-        return Fail(err, path, "it is not an Excel 97-2003 workbook: the file is no compound file this program can read");
+        return Fail(err, path, "its compound file cannot be read (damaged or cut short)");
     if (!streams.biff8)
         return Fail(err, path,
                     streams.older ? "it is an Excel 5.0/95 (BIFF5) workbook; only Excel 97-2003 (BIFF8) workbooks are read"
