@@ -168,6 +168,8 @@ public:
     TL_Charts* GetCharts() override;
     const TL_GroupShape& GetDrawing() const override { return *m_drawing; }
     TL_GroupShape& GetDrawing() override { return *m_drawing; }
+    // The drawing root itself, for holders that keep it past the sheet.
+    std::shared_ptr<TL_GroupShape> GetSharedDrawing() const { return m_drawing; }
     OpaqueFilterData* GetOpaqueFilterData(int filterId) override;
     const OpaqueFilterData* GetOpaqueFilterData(int filterId) const override;
     void SetOpaqueFilterData(OpaqueFilterData* data) override;
