@@ -64,7 +64,9 @@ TEST_P(XlsSavedListing, SavedUneditedListsLikeItsSource) {
     const std::string target = dir / "saved.xls";
     {
         VRN::TL_App::TallyraDocument doc(FileOps_PathFromUtf8(c.file));
-        if (c.password) ASSERT_TRUE(doc.ValidateOpenPassword(LmstringFromPlatformString(c.password)));
+        if (c.password) {
+            ASSERT_TRUE(doc.ValidateOpenPassword(LmstringFromPlatformString(c.password)));
+        }
         doc.load(nullptr);
         std::string error;
         ASSERT_TRUE(doc.saveToPath(FileOps_PathFromUtf8(target.c_str()), FileOps_PathFromUtf8(c.file), nullptr, &error))
