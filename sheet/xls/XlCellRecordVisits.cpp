@@ -456,9 +456,12 @@ void XlParserVisitor::Visit(XlColInfo& o) {
 }
 
 void XlWriterVisitor::Visit(XlColInfo& o) {
+    // The engine's whole-row mark (column 16383) is written as column 255; 256,
+    // which other programs write for the last column, stays as it is.
+    const auto column = [](int16_t c) { return int16_t(c > XlRef::kLastColumn + 1 ? XlRef::kLastColumn : c); };
     BeginRecord(o);
-    m_stream->WriteInt16(o.GetFirstColumn());
-    m_stream->WriteInt16(o.GetLastColumn());
+    m_stream->WriteInt16(column(o.GetFirstColumn()));
+    m_stream->WriteInt16(column(o.GetLastColumn()));
     m_stream->WriteUInt16(o.GetWidth());
     m_stream->WriteInt16(o.GetXf());
     m_stream->WriteUInt16(uint16_t((o.GetHidden() & 1) | (o.GetUserSet() & 1) << 1 | (o.GetBestFit() & 1) << 2 |

@@ -28,6 +28,7 @@ T* Need(T* object) {
 
 constexpr uint32_t kBofLength = 16;
 constexpr uint16_t kBuiltinFormatCount = 50;
+constexpr uint16_t kPaletteColors = 56;
 }  // namespace
 
 template <class R>
@@ -263,11 +264,20 @@ void XlBinaryWriter::WriteColors(const XlColorTable* table) {
     AdvanceToGroup(XlWriteGroup::Colors);
     const uint16_t count = table->PaletteCount();
     if (count == 0 || table->IsDefaultPalette() || table->GetColorCount() == 0) return;
-    std::vector<uint32_t> colors(count);
-    for (uint16_t i = 0; i < count; ++i) colors[i] = uint32_t(table->GetColor(8u + i)) & 0x00FFFFFF;
+    // A BIFF8 palette holds exactly 56 colours (readers refuse another count):
+    // a shorter table keeps the default colours after its own, a longer one is
+    // cut.
+    XlColorTable defaults;
+    defaults.version = XlVersion::Biff8;
+    defaults.ResetToDefaultPalette();
+    std::vector<uint32_t> colors(kPaletteColors);
+    for (uint16_t i = 0; i < kPaletteColors; ++i) {
+        const XlColorTable& from = i < count ? *table : defaults;
+        colors[i] = uint32_t(from.GetColor(8u + i)) & 0x00FFFFFF;
+    }
     XlPalette palette;
-    palette.LendColors(colors.data(), count);
-    WriteRecord(palette, 2 + 4 * count);
+    palette.LendColors(colors.data(), kPaletteColors);
+    WriteRecord(palette, 2 + 4 * kPaletteColors);
 }
 
 void XlBinaryWriter::WritePivotInfo(XlPivotInfoTable* table) {

@@ -108,7 +108,10 @@ void XlWriterVisitor::Visit(XlSelection& o) {
     BeginRecord(o);
     m_stream->WriteUInt8(uint8_t(o.pane));
     m_stream->WriteUInt16(o.activeRow);
-    m_stream->WriteUInt16(o.activeColumn);
+    // A column past the sheet's last (the engine's 16383) is written as the last.
+    m_stream->WriteUInt16(o.activeColumn > XlRef::kLastColumn && o.activeColumn != XlRef::kUnset
+                              ? uint16_t(XlRef::kLastColumn)
+                              : o.activeColumn);
     m_stream->WriteUInt16(o.activeRange);
     m_stream->WriteUInt16(uint16_t(o.RefCount()));
     for (uint32_t i = 0; i < o.RefCount(); ++i) {

@@ -240,9 +240,10 @@ void XlBinaryWriter::WriteWorksheetProtection(const XlWorksheetProtection* p) {
     XlObjProtect objects;
     objects.SetObjectsProtected(p->objectsProtected);
     Put(objects, 2, *m_visitor);
-    XlScenProtect scenarios;
-    scenarios.SetProtected(p->scenariosProtected);
-    Put(scenarios, 2, *m_visitor);
+    // ScenarioProtect goes out as its bytes: its record class is carried, not read.
+    XlGenericRecord scenarios(XlHeader(0x00DD, 2, XlVersion::Biff8));
+    scenarios.SetData(new uint8_t[2]{uint8_t(p->scenariosProtected ? 1 : 0), 0}, 2);
+    scenarios.Accept(*m_visitor);
     XlPassword password;
     password.SetVerifier(p->passwordHash);
     Put(password, 2, *m_visitor);
@@ -279,13 +280,6 @@ void XlBinaryWriter::WriteColumns(XlColumnTable* table) {
         XlRecord* record = table->Record(i);
         if (record->RecordNumber() == XlColInfo::kRecordNumber) {
             auto* info = static_cast<XlColInfo*>(record);
-            // The engine's whole-row mark (column 16383) and anything past the
-            // sheet's last column are written as column 255.
-            const auto clamp = [](int16_t c) {
-                return int16_t(c < 0 ? 0 : c > XlRef::kLastColumn ? XlRef::kLastColumn : c);
-            };
-            info->SetFirstColumn(clamp(info->GetFirstColumn()));
-            info->SetLastColumn(clamp(info->GetLastColumn()));
             Put(*info, 12, *m_visitor);
         } else {
             record->Accept(*m_visitor);
@@ -385,7 +379,7 @@ void SetFormulaResult(XlFormula& f, const XlCell& cell) {
 
 void XlBinaryWriter::WriteCell(const XlCell* cell) {
     Need(cell);
-    const uint16_t column = uint16_t(std::min<uint32_t>(cell->column, 255));
+    const uint16_t column = cell->column;
     if (const XlFormulaInfo* info = cell->FormulaInfo()) {
         XlFormula formula;
         formula.row = cell->row;
@@ -522,11 +516,51 @@ void XlBinaryWriter::WriteRowBlock(XlRowBlock* block) {
 
 // --- 33 to 43 ------------------------------------------------------------------------------------
 
+namespace {
+constexpr int32_t kTextBoxObject = 6;
+// An OfficeArt client text box record with nothing in it: what a text box's
+// MsoDrawing holds between its Obj and its TxO.
+constexpr uint8_t kEmptyClientTextbox[8] = {0x00, 0x00, 0x0D, 0xF0, 0x00, 0x00, 0x00, 0x00};
+}  // namespace
+
 void XlBinaryWriter::WriteGraphicsObject(XlGraphicsInfo* object) {
     Need(object);
     AdvanceToGroup(XlWriteGroup::GraphicsObjects);
-    // Obj, ImData and TxO records have no writer yet: drawings reach the file
-    // through the copying routines.
+    if (object->objectType == kXlNoObject) return;
+    XlObjBiff8 obj;
+    for (uint32_t i = 0; i < object->ObjDataCount(); ++i) {
+        const XlGraphicsInfo::XlObjData* data = object->GetObjData(i);
+        auto* sub = new XlGenericRecord(XlHeader(uint16_t(data->type), data->size, XlVersion::Biff8));
+        obj.AppendSubRecord(sub);
+        if (data->data && data->dataLength) {
+            auto* bytes = new uint8_t[data->dataLength];
+            std::memcpy(bytes, data->data, data->dataLength);
+            sub->SetData(bytes, data->dataLength);
+        }
+    }
+    Put(obj, obj.ComputeLength(), *m_visitor);
+    // A picture's bytes stay in the file it came from (the object holds only
+    // where they are); the copying routines carry its ImData.
+    if (object->objectType != kTextBoxObject && !object->hasText) return;
+    XlMsoDrawing drawing;
+    auto* box = new uint8_t[sizeof kEmptyClientTextbox];
+    std::memcpy(box, kEmptyClientTextbox, sizeof kEmptyClientTextbox);
+    drawing.SetData(box, sizeof kEmptyClientTextbox);
+    Put(drawing, sizeof kEmptyClientTextbox, *m_visitor);
+    XlTxo txo;
+    txo.rotation = object->textRotation;
+    txo.vertical = object->textVertical;
+    txo.horizontal = object->textHorizontal;
+    txo.lockText = object->textLocked;
+    txo.control = object->textControl;
+    txo.emptyFont = object->emptyFont;
+    if (object->Text()) txo.SetText(new XlString(*object->Text()));
+    if (object->TextFormula().Bytes() && object->TextFormula().Length()) {
+        auto* formula = new uint8_t[object->TextFormula().Length()];
+        std::memcpy(formula, object->TextFormula().Bytes(), object->TextFormula().Length());
+        txo.SetFormula(formula, uint16_t(object->TextFormula().Length()));
+    }
+    txo.Accept(*m_visitor);
 }
 
 void XlBinaryWriter::WriteNotes(XlNoteTable* table) {

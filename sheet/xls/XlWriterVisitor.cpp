@@ -363,7 +363,7 @@ void XlWriterVisitor::Visit(XlWindow1& object) {
     EndRecord();
 }
 
-// --- interface, function groups, project and scenario protection -------------------
+// --- interface, function groups and project -------------------
 
 void XlWriterVisitor::Visit(XlInterfaceHdr& object) {
     BeginRecord(object.RecordNumber(), 2);
@@ -392,29 +392,5 @@ void XlWriterVisitor::Visit(XlFnGroupCount& object) {
 void XlWriterVisitor::Visit(XlObjProj& object) {
     BeginRecord(object.RecordNumber(), int32_t(object.Data().Length()));
     WriteBytes(object.Data().Bytes(), object.Data().Length());
-    EndRecord();
-}
-
-void XlWriterVisitor::Visit(XlScenProtect& object) {
-    BeginRecord(object.RecordNumber(), 2);
-    m_stream->WriteUInt16(object.GetProtected() ? 1 : 0);
-    EndRecord();
-}
-
-// A cell comment's anchor record: its text lives in the TxO of its drawing object.
-void XlWriterVisitor::Visit(XlNote& object) {
-    BeginRecord(object);
-    m_stream->WriteUInt16(object.row);
-    m_stream->WriteUInt16(uint16_t(std::min<uint32_t>(object.column, 255)));
-    m_stream->WriteUInt16(object.shown ? 0x0002 : 0);
-    m_stream->WriteUInt16(object.objectId);
-    uint32_t limit = RecordLimit();
-    if (object.Author()) {
-        WriteXLUnicodeString(*object.Author(), limit, CountWidth::Bits16);
-    } else {
-        m_stream->WriteUInt16(0);
-        m_stream->WriteUInt8(0);
-    }
-    m_stream->WriteUInt8(0);
     EndRecord();
 }

@@ -62,8 +62,14 @@ public:
     void Visit(XlInterfaceEnd& object) override;
     void Visit(XlFnGroupCount& object) override;
     void Visit(XlObjProj& object) override;
-    void Visit(XlScenProtect& object) override;
-    void Visit(XlNote& object) override;
+
+    // Drawing and object records.
+    void Visit(XlMsoDrawingGroup& object) override;
+    void Visit(XlMsoDrawing& object) override;
+    void Visit(XlMsoDrawingSelection& object) override;
+    void Visit(XlObjBiff8& object) override;
+    void Visit(XlTxo& object) override;
+    void Visit(XlImData& object) override;
 
     // Cells, rows, columns and the row-block index.
     void Visit(XlBlank& object) override;
@@ -261,6 +267,7 @@ private:
     void WriteFormulaBlock(const XlRecord& record, const class XlFormulaBytes& block, uint32_t fixed);
     void WriteFileSharing(const class XlFileSharingBase& object);
     void WriteBytes(const uint8_t* data, uint32_t n);
+    void WriteDrawingData(const class XlDrawingDataRecord& record);
 
     SsrwOOStream* m_stream;
     uint32_t m_recordStart = 0;

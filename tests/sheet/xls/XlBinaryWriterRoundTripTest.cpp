@@ -745,3 +745,141 @@ TEST(XlBinaryWriterRoundTrip, NewWorkbookOpensInXlrdAndLibreOfficeWithItsValues)
     EXPECT_NE(csvLines[7].find("own 7"), std::string::npos) << csvLines[7];
     EXPECT_NE(csvLines[7].find("11.5"), std::string::npos) << csvLines[7];
 }
+
+// The engine marks whole rows and columns with row 1048575 and column 16383;
+// every write path turns them into BIFF8's last row and column.
+TEST(XlBinaryWriterRoundTrip, WholeRowAndColumnMarksBecomeTheSheetsLast) {
+    TempFolder dir;
+    const std::string path = dir / "marks.xls";
+    {
+        XlBinaryWriter writer;
+        writer.Create(path);
+        XlSheetInfo info;
+        writer.WriteSheetInfo(&info);
+        XlColumnTable columns;
+        struct Span {
+            int16_t first, last;
+        };
+        for (const Span& s : {Span{0, 16383}, Span{3, 256}}) {
+            auto* c = new XlColInfo(XlHeader(XlColInfo::kRecordNumber, 12, 9));
+            c->SetFirstColumn(s.first);
+            c->SetLastColumn(s.last);
+            c->SetWidth(3000);
+            columns.Add(c);
+        }
+        writer.WriteColumns(&columns);
+        XlCellTableInfo extent;
+        extent.Set(0, 1048576, 0, 16384);
+        writer.WriteCellTableInfo(&extent);
+        XlSheetPresentationTable windows;
+        auto* view = new XlSheetPresentation();
+        view->SetWindow2(new XlWindow2());
+        auto* s = new XlSelection();
+        s->activeRow = 0;
+        s->activeColumn = 16383;
+        auto* whole = new XlRef(true);
+        whole->firstRow = 0;
+        whole->lastRow = 65535;
+        whole->firstColumn = 0;
+        whole->lastColumn = 16383;
+        s->AddRef(whole);
+        view->SetSelection(XlPaneId::TopLeft, s);
+        windows.AddPresentation(view);
+        writer.WriteSheetPresentation(&windows);
+        writer.Close();
+    }
+    const auto records = RawRecords(path);
+    const auto columns = Only(records, 0x007D);
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(xlstest::U16(columns[0].payload, 2), 255);
+    EXPECT_EQ(xlstest::U16(columns[1].payload, 2), 256) << "256, as other programs write it, stays";
+    const auto dimensions = Only(records, 0x0200);
+    ASSERT_EQ(dimensions.size(), 1u);
+    EXPECT_EQ(xlstest::U32(dimensions[0].payload, 4), 65536u);
+    EXPECT_EQ(xlstest::U16(dimensions[0].payload, 10), 256);
+    const auto selections = Only(records, 0x001D);
+    ASSERT_EQ(selections.size(), 1u);
+    EXPECT_EQ(xlstest::U16(selections[0].payload, 3), 255);
+    EXPECT_EQ(selections[0].payload[14], 255);
+    EXPECT_EQ(xlstest::U16(selections[0].payload, 11), 65535);
+}
+
+TEST(XlBinaryWriterRoundTrip, SheetProtectionRecordsInTheirOrder) {
+    TempFolder dir;
+    const std::string path = dir / "protected.xls";
+    {
+        XlBinaryWriter writer;
+        writer.Create(path);
+        XlSheetInfo info;
+        writer.WriteSheetInfo(&info);
+        XlWorksheetProtection protection;
+        protection.sheetProtected = 1;
+        protection.scenariosProtected = 1;
+        protection.passwordHash = 0xCC3D;
+        protection.allow[XlAllow::SelectUnlocked] = 0;
+        writer.WriteWorksheetProtection(&protection);
+        writer.Close();
+    }
+    const auto records = RawRecords(path);
+    const size_t protect = IndexOf(records, 0x0012, IndexOf(records, 0x0809, 1));
+    ASSERT_LT(protect + 4, records.size());
+    EXPECT_EQ(records[protect + 1].number, 0x0063);
+    EXPECT_EQ(records[protect + 2].number, 0x00DD);
+    EXPECT_EQ(records[protect + 2].payload, (std::vector<uint8_t>{1, 0}));
+    EXPECT_EQ(records[protect + 3].number, 0x0013);
+    EXPECT_EQ(records[protect + 4].number, 0x0867);
+    EXPECT_EQ(records[protect + 4].payload.size(), 23u);
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open(path, u""), 0);
+    reader.SelectSubstream(0);
+    XlWorksheetProtection read;
+    reader.GetWorksheetProtection(&read);
+    EXPECT_EQ(read.sheetProtected, 1);
+    EXPECT_EQ(read.passwordHash, 0xCC3D);
+    EXPECT_EQ(read.allow[XlAllow::SelectLocked], 1);
+    EXPECT_EQ(read.allow[XlAllow::SelectUnlocked], 0);
+}
+
+// A palette always holds the 56 colours BIFF8 readers expect; an empty or
+// default table writes none.
+TEST(XlBinaryWriterRoundTrip, PaletteHoldsFiftySixColours) {
+    struct Case {
+        uint16_t colors;
+        bool useDefault;
+        size_t palettes;
+    };
+    for (const Case& c : {Case{3, false, 1}, Case{56, false, 1}, Case{0, false, 0}, Case{56, true, 0}}) {
+        TempFolder dir;
+        const std::string path = dir / "palette.xls";
+        {
+            XlBinaryWriter writer;
+            writer.Create(path);
+            XlColorTable table;
+            if (c.useDefault) {
+                table.ResetToDefaultPalette();
+            } else if (c.colors) {
+                auto* colors = new uint32_t[c.colors];
+                for (uint16_t i = 0; i < c.colors; ++i) colors[i] = 0x00102030u + i;
+                table.SetPalette(colors, c.colors);
+            }
+            writer.WriteColors(&table);
+            writer.Close();
+        }
+        const auto palettes = Only(RawRecords(path), 0x0092);
+        ASSERT_EQ(palettes.size(), c.palettes) << c.colors;
+        if (!c.palettes) continue;
+        EXPECT_EQ(xlstest::U16(palettes[0].payload, 0), 56);
+        EXPECT_EQ(palettes[0].payload.size(), 2u + 4 * 56);
+        EXPECT_EQ(xlstest::U32(palettes[0].payload, 2), 0x00102030u);
+        XlBinaryReader reader;
+        ASSERT_EQ(reader.Open(path, u""), 0);
+        XlColorTable read;
+        reader.ReadColorTable(&read);
+        EXPECT_EQ(read.GetColor(8), 0x00102030);
+        EXPECT_EQ(read.GetColor(8 + c.colors - 1), int32_t(0x00102030u + c.colors - 1));
+        if (xlstest::PythonHas("xlrd")) {
+            std::string out;
+            EXPECT_TRUE(xlstest::RunPeerScript("xlrd", path, out)) << out;
+        }
+    }
+}

@@ -1,0 +1,130 @@
+// Writing the payloads of the records that carry drawings and objects: the
+// drawing group, a sheet's drawing and drawing selection, OBJ with its
+// sub-records, TXO with its text and runs in their CONTINUE records, and IMDATA /
+// BkHim picture blocks continued past one record.
+#include <algorithm>
+#include <vector>
+
+#include "RXF_Excel/src/XlObjectModel/XlDrawingRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlObjects.h"
+#include "base/cfb/SsrwOO.h"
+#include "base/core/CsException.h"
+#include "sheet/xls/XlWriterVisitor.h"
+
+namespace {
+constexpr uint32_t kTxoFixed = 18;
+constexpr uint32_t kImDataFixed = 8;
+}  // namespace
+
+// A record held only as a length (its data left in the source file) has
+// nothing to write.
+void XlWriterVisitor::WriteDrawingData(const XlDrawingDataRecord& record) {
+    if (!record.Data()) return;
+    const uint32_t size = record.DataLength();
+    const uint32_t first = std::min<uint32_t>(size, kXlMaxRecordPayload);
+    BeginRecord(record.RecordNumber(), int32_t(first));
+    WriteBlockWithContinue(record.Data(), size, first);
+    EndRecord();
+}
+
+void XlWriterVisitor::Visit(XlMsoDrawingGroup& object) { WriteDrawingData(object); }
+void XlWriterVisitor::Visit(XlMsoDrawing& object) { WriteDrawingData(object); }
+void XlWriterVisitor::Visit(XlMsoDrawingSelection& object) { WriteDrawingData(object); }
+
+void XlWriterVisitor::Visit(XlObjBiff8& object) {
+    BeginRecord(object.RecordNumber(), object.ComputeLength());
+    bool ended = false;
+    for (uint32_t i = 0; i < object.SubRecordCount(); ++i) {
+        const XlGenericRecord* sub = object.GetSubRecord(i);
+        const uint16_t type = sub->FileRecordNumber();
+        m_stream->WriteUInt16(type);
+        // The size as the sub-record states it (a list box's data says less
+        // than it holds), then the bytes it holds.
+        m_stream->WriteUInt16(uint16_t(sub->Length()));
+        WriteBytes(sub->Data(), sub->Data() ? sub->DataSize() : 0);
+        if (type == XlObjBiff8::kEnd) {
+            ended = true;
+            break;
+        }
+    }
+    if (!ended) m_stream->WriteUInt32(0);
+    EndRecord();
+}
+
+void XlWriterVisitor::Visit(XlTxo& object) {
+    const XlString* text = object.Text();
+    // Characters one byte each unless one of them needs two.
+    std::vector<uint16_t> units;
+    if (text) {
+        OcText copy;
+        copy = text->Text();
+        if (copy.codePage != XlEncoding::Utf16 && copy.codePage != XlEncoding::Compressed)
+            copy.ConvertCodePage(XlEncoding::Utf16);
+        const uint32_t n = std::min<uint32_t>(copy.length, 0xFFFF);
+        for (uint32_t i = 0; i < n; ++i)
+            units.push_back(uint16_t(copy.codePage == XlEncoding::Compressed ? copy.UnitAt(i) & 0xFF : copy.UnitAt(i)));
+    }
+    const bool wide = std::any_of(units.begin(), units.end(), [](uint16_t u) { return u > 0xFF; });
+    // The runs as held, with a first run and the closing run at the text's end
+    // added when missing: the format asks for at least two.
+    std::vector<XlFormatRun> runs;
+    if (text)
+        for (uint32_t i = 0; i < text->RunCount(); ++i) runs.push_back(text->Run(i));
+    if (!units.empty()) {
+        if (runs.empty() || runs.front().firstChar != 0) runs.insert(runs.begin(), XlFormatRun{0, 0});
+        if (runs.size() < 2 || runs.back().firstChar != units.size())
+            runs.push_back(XlFormatRun{uint16_t(units.size()), 0});
+    }
+    const uint16_t formulaSize = uint16_t(object.Formula().Bytes() ? object.Formula().Length() : 0);
+    BeginRecord(object.RecordNumber(), int32_t(kTxoFixed + formulaSize));
+    m_stream->WriteUInt16(object.Flags());
+    m_stream->WriteUInt16(uint16_t(object.rotation));
+    m_stream->WriteUInt16(object.control);
+    m_stream->WriteUInt32(0);
+    m_stream->WriteUInt16(uint16_t(units.size()));
+    m_stream->WriteUInt16(uint16_t(units.empty() ? 0 : 8 * runs.size()));
+    m_stream->WriteUInt16(object.emptyFont);
+    m_stream->WriteUInt16(formulaSize);
+    WriteBytes(object.Formula().Bytes(), formulaSize);
+    EndRecord();
+    if (units.empty()) return;
+    // The text: each CONTINUE starts with the flags byte, holds whole characters.
+    const uint32_t step = wide ? 2 : 1;
+    const uint32_t perRecord = (kXlMaxRecordPayload - 1) / step;
+    for (size_t done = 0; done < units.size();) {
+        const size_t n = std::min<size_t>(perRecord, units.size() - done);
+        BeginRecord(kXlContinueRecord, int32_t(1 + n * step));
+        m_stream->WriteUInt8(wide ? 1 : 0);
+        for (size_t i = done; i < done + n; ++i) {
+            if (wide) m_stream->WriteUInt16(units[i]);
+            else m_stream->WriteUInt8(uint8_t(units[i]));
+        }
+        EndRecord();
+        done += n;
+    }
+    // The runs, eight bytes each.
+    const uint32_t runsPerRecord = kXlMaxRecordPayload / 8;
+    for (size_t done = 0; done < runs.size();) {
+        const size_t n = std::min<size_t>(runsPerRecord, runs.size() - done);
+        BeginRecord(kXlContinueRecord, int32_t(8 * n));
+        for (size_t i = done; i < done + n; ++i) {
+            m_stream->WriteUInt16(runs[i].firstChar);
+            m_stream->WriteUInt16(runs[i].font);
+            m_stream->WriteUInt32(0);
+        }
+        EndRecord();
+        done += n;
+    }
+}
+
+void XlWriterVisitor::Visit(XlImData& object) {
+    const uint32_t size = object.Data().Bytes() ? object.Data().Length() : 0;
+    if (object.deferred && size == 0) return;
+    const uint32_t declared = std::min<uint32_t>(size + kImDataFixed, kXlMaxRecordPayload);
+    BeginRecord(object.RecordNumber(), int32_t(declared));
+    m_stream->WriteUInt16(uint16_t(object.format));
+    m_stream->WriteUInt16(uint16_t(object.environment));
+    m_stream->WriteUInt32(size);
+    WriteBlockWithContinue(object.Data().Bytes(), size, declared - kImDataFixed);
+    EndRecord();
+}
