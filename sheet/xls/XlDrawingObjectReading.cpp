@@ -101,9 +101,11 @@ void XlBinaryReader::ReadDrawingGroup(XlEshDrawingRoot* root) {
 
 void XlBinaryReader::ReadDrawingObject(EshObject* object) {
     if (!object) throw CsException(CsError::MissingObject);
-    // A drawing reader left attached to a closed workbook's stream is never used.
-    if (!IsOpen()) throw CsException(CsError::MissingObject);
-    GetDrawingReader()->ReadObject(*object);
+    // A drawing reader left attached to the stream of a workbook closed since
+    // is never used.
+    XlEshBinaryReader* reader = GetDrawingReader();
+    if (!IsOpen() || reader->AttachedStream() != m_stream.get()) throw CsException(CsError::MissingObject);
+    reader->ReadObject(*object);
 }
 
 // --- byte blocks --------------------------------------------------------------------

@@ -31,6 +31,8 @@ public:
     }
     SsrwOOStatInfo* GetStat() override { return m_io ? m_io->GetStat() : nullptr; }
     uint32_t Remaining() override { return m_io ? m_io->Remaining() : 0; }
+    // The record stream the drawing data is read from or written to.
+    SsrwOOStream* Input() const { return m_io; }
 
 protected:
     SsrwOOStream* m_io = nullptr;

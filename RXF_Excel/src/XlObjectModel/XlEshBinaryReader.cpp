@@ -45,6 +45,8 @@ void XlEshBinaryReader::Attach(SsrwOOStream* stream) {
     GetParser()->SetClientVisitor(new XlEshParserVisitor(*m_drawing));
 }
 
+SsrwOOStream* XlEshBinaryReader::AttachedStream() const { return m_drawing ? m_drawing->Input() : nullptr; }
+
 void XlEshBinaryReader::EnsureMapped(uint64_t end) {
     while (m_drawing->End() < end)
         if (!m_drawing->NextDrawingRecord()) throw CsException(EshError::NoObjectOfKind);

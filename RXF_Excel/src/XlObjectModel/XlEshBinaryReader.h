@@ -43,6 +43,8 @@ public:
     void ReadDrawing(XlEshDrawingRoot& root);
 
     bool PatriarchRead() const { return m_patriarchRead; }
+    // The record stream last attached, or null.
+    SsrwOOStream* AttachedStream() const;
     uint32_t Limit() const { return m_limit; }
 
     // Set in the instance of child headers that lie beyond the drawing data

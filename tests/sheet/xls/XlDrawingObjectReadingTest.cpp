@@ -262,6 +262,14 @@ TEST(XlDrawingObjectReading, DrawingObjectsOfASheetThroughTheReader) {
     } catch (const CsException& e) {
         EXPECT_EQ(e.code, 1003);
     }
+    // Opened again without attaching the drawing reader anew: it never reads the
+    // freed stream of the first file (the address sanitizer watches this).
+    ASSERT_EQ(reader.Open("fixtures/sheet/sheet_formatting.xls", u""), 0);
+    try {
+        reader.ReadDrawingObject(&shape);
+    } catch (const CsException& e) {
+        EXPECT_TRUE(e.code == 1003 || (e.code >= 7000 && e.code <= 7014)) << e.code;
+    }
 }
 
 // Every object of every sheet with its drawing bytes, as one summary.
