@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "RXF_Excel/src/XlObjectModel/XlLinks.h"
+#include "RXF_Excel/src/XlObjectModel/XlRows.h"
+#include "base/oc/OcMacros.h"
 #include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlSheetViews.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookExtras.h"
@@ -340,4 +342,87 @@ TEST(XlBinaryWriter, DrawingRecordOfUnknownKindIsRefused) {
     XlBinaryWriter writer;
     writer.Create(dir / "kind.xls");
     EXPECT_EQ(CodeOf([&] { writer.BeginDrawingRecord(7, 10); }), XlError::MalformedRecord);
+}
+
+// After each block the last Index entry points at the latest DBCell, so a sheet
+// that ends early still leads a reader to its last block.
+TEST(XlBinaryWriter, IndexEntriesAfterEachBlock) {
+    TempFolder dir;
+    for (int blocks = 1; blocks <= 3; ++blocks) {
+        const std::string path = dir / ("index" + std::to_string(blocks) + ".xls");
+        {
+            XlBinaryWriter writer;
+            writer.Create(path);
+            XlSheetInfo info;
+            writer.WriteSheetInfo(&info, 3);
+            for (int b = 0; b < blocks; ++b) {
+                XlRowBlock block;
+                for (int r = 0; r < 2; ++r) {
+                    auto* row = new XlCellRow();
+                    row->CreateProperties();
+                    row->Properties()->row = uint16_t(40 * b + r);
+                    row->Properties()->defined = 1;
+                    auto* cell = new XlCell();
+                    cell->row = row->Properties()->row;
+                    cell->column = 0;
+                    cell->xf = 15;
+                    cell->SetNumber(r);
+                    row->AddCell(cell);
+                    block.AddRow(row);
+                }
+                writer.WriteRowBlock(&block);
+            }
+            writer.Close();
+        }
+        const auto records = RawRecords(path);
+        std::vector<uint32_t> dbcells;
+        for (const RawRecord& r : records)
+            if (r.number == 0x00D7) dbcells.push_back(r.position);
+        ASSERT_EQ(dbcells.size(), size_t(blocks));
+        const RawRecord& index = records[IndexOf(records, 0x020B)];
+        EXPECT_EQ(xlstest::U32(index.payload, 4), 0u) << "first row, written once";
+        EXPECT_EQ(xlstest::U32(index.payload, 8), uint32_t(40 * (blocks - 1) + 2)) << "last row plus one";
+        std::vector<uint32_t> entries;
+        for (int k = 0; k < 3; ++k) entries.push_back(xlstest::U32(index.payload, 16 + 4 * k));
+        std::vector<uint32_t> expected = {dbcells[0], blocks > 1 ? dbcells[1] : 0u, dbcells.back()};
+        EXPECT_EQ(entries, expected) << blocks;
+        // The DBCell of a block of two rows: back to the first Row, then from the
+        // second Row to row 0's cell, then from that cell to row 1's.
+        const size_t row0 = IndexOf(records, 0x0208);
+        const size_t cell0 = IndexOf(records, 0x0203);
+        const RawRecord& db = records[IndexOf(records, 0x00D7)];
+        EXPECT_EQ(db.position - xlstest::U32(db.payload, 0), records[row0].position);
+        EXPECT_EQ(xlstest::U16(db.payload, 4), records[cell0].position - records[row0 + 1].position);
+        EXPECT_EQ(xlstest::U16(db.payload, 6), records[cell0 + 1].position - records[cell0].position);
+    }
+}
+
+TEST(XlBinaryWriter, MacroStorageIsWrittenBesideTheWorkbook) {
+    TempFolder dir;
+    const std::string path = dir / "macros.xls";
+    {
+        XlBinaryWriter writer;
+        writer.Create(path);
+        OcMacros::OcStorage root;
+        auto* stream = new OcMacros::OcStream();
+        stream->name = CsString(u"PROJECT");
+        stream->data.Adopt(new uint8_t[3]{'a', 'b', 'c'}, 3);
+        root.children.Append(stream);
+        writer.WriteMacroStorage(&root);
+        writer.WriteMacroStorage(nullptr);
+        writer.Close();
+    }
+    EXPECT_EQ(xlstest::ReadCompoundStream(path, u"Workbook").empty(), false);
+    void* h = FileOps_fopen(path.c_str(), "rb");
+    ASSERT_NE(h, nullptr);
+    {
+        SsrwOORootStorage root;
+        root.Open(h, SSRW_READ);
+        EXPECT_TRUE(root.Contains(u"_VBA_PROJECT_CUR"));
+        std::unique_ptr<SsrwOOStorage> macros(root.OpenStorage(u"_VBA_PROJECT_CUR"));
+        EXPECT_TRUE(macros->Contains(u"PROJECT"));
+        macros.reset();
+        root.Close(true);
+    }
+    FileOps_fclose(h);
 }
