@@ -236,3 +236,56 @@ TEST(XlBinaryWriterWalkPeer, WalkFindsBrokenRules) {
                   .find("BOUNDSHEET"),
               std::string::npos);
 }
+
+// A table written window by window, as a saver short of memory hands it over:
+// one SST whatever the windows, strings cut by records where a window ends, and
+// buckets that run on across windows.
+TEST(XlBinaryWriterWalkPeer, SharedStringsWrittenInWindows) {
+    if (!biffwalk::Available()) GTEST_SKIP() << "no python3 with olefile";
+    InstallDefaultFileOps();
+    TempFolder tmp;
+    const std::string path = tmp / "windows.xls";
+    const uint32_t n = 1000, window = 100;
+    std::vector<std::u16string> texts;
+    {
+        XlBinaryWriter writer;
+        writer.Create(path);
+        XlSheetInfoTable sheets;
+        AddSheet(sheets, "Only");
+        writer.WriteSheetInfoTable(&sheets);
+        XlStringTable all;
+        texts = MakeStrings(n, all);
+        for (uint32_t first = 0; first < n; first += window) {
+            XlStringTable slice;
+            slice.windowed = 1;
+            slice.declaredCount = n;
+            slice.windowStart = first;
+            slice.windowSize = window;
+            for (uint32_t i = first; i < first + window; ++i) slice.Add(new XlString(*all.Get(i)));
+            writer.WriteStrings(&slice);
+        }
+        writer.Close();
+    }
+    const biffwalk::Walk w = biffwalk::Run(path, true);
+    ASSERT_TRUE(w.ran);
+    for (const std::string& e : w.errors) ADD_FAILURE() << e;
+    ASSERT_EQ(w.strings.size(), n);
+    for (uint32_t i = 0; i < n; ++i) ASSERT_EQ(w.strings.at(i).second, texts[i]) << i;
+    size_t ssts = 0;
+    for (const biffwalk::Record& r : w.records) ssts += r.number == 0x00FC;
+    EXPECT_EQ(ssts, 1u);
+    EXPECT_EQ(w.perBucket, 8);
+    EXPECT_EQ(w.buckets.size(), n / 8);
+    EXPECT_GT(w.continuesInCharacters, 0u);
+
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open(path, u""), 0);
+    XlStringExtractor* x = reader.StringExtractor();
+    ASSERT_NE(x, nullptr);
+    for (uint32_t i = n; i-- > 0;) {
+        XlString s;
+        x->GetString(int32_t(i), &s);
+        ASSERT_EQ(s.ToU16(), texts[i]) << i;
+    }
+    EXPECT_TRUE(x->UsesBuckets());
+}
