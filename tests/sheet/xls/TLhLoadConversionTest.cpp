@@ -468,6 +468,86 @@ TEST_F(HandMade, DamagedStreamsFailWithoutCrashing) {
     EXPECT_EQ(book.wb->GetSheetCount(), 2);
 }
 
+// XOR obfuscation of every payload byte after the FilePass record, the way the
+// reader undoes it (the index runs from the record's length on).
+void ObfuscateAfterFilePass(std::vector<uint8_t>& stream, const std::u16string& password) {
+    uint8_t key[16];
+    XlBinaryReader::CreateXorArray(password, key);
+    bool after = false;
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const uint16_t number = uint16_t(stream[at] | stream[at + 1] << 8);
+        const uint16_t length = uint16_t(stream[at + 2] | stream[at + 3] << 8);
+        const size_t payload = at + 4, end = payload + length;
+        const bool clear = number == 0x0809 || number == 0x002F || number == 0x00E1;
+        if (after && !clear) {
+            for (size_t p = payload + (number == 0x0085 ? 4 : 0); p < end; ++p) {
+                const uint8_t x = uint8_t(stream[p] ^ key[(p - payload + end) % 16]);
+                stream[p] = uint8_t((x >> 3) | (x << 5));
+            }
+        }
+        if (number == 0x002F) after = true;
+        at = end;
+    }
+}
+
+TEST_F(HandMade, AWorkbookLockedWithTheDefaultPasswordOpensWithoutAsking) {
+    const std::u16string fallback = TLhFilter::DefaultPassword();
+    Bytes globals;
+    globals.record(0x002F, Bytes()
+                               .u16(0)
+                               .u16(XlBinaryReader::CreateXorKey(fallback))
+                               .u16(XlBinaryReader::CreateXorVerifier(fallback)));
+    Bytes body;
+    body.record(0x0208, Row(0)).record(0x0203, Number(0, 0, 42.5));
+    std::vector<uint8_t> stream = Workbook(globals, {{"Locked", 0, body}});
+    ObfuscateAfterFilePass(stream, fallback);
+    const std::string path = Write(stream);
+    void* file = FileOps_fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    TLhFilter filter;
+    bool reserved = true, readOnly = true;
+    EXPECT_EQ(filter.GetProtectionInfo(&file, reserved, readOnly), 0);
+    EXPECT_EQ(filter.GetPassword(), lmstring(fallback));
+    Book book;
+    filter.Load(file, *book.wb, nullptr);
+    FileOps_fclose(file);
+    EXPECT_EQ(Utf8(book.wb->GetSheet(0)->GetName()), "Locked");
+    TCellData a1(0, 0);
+    ASSERT_TRUE(book.wb->GetSheet(0)->GetCell(a1));
+    EXPECT_EQ(a1.m_value.m_dNumber, 42.5);
+    // With a password of its own given, the default one is not tried.
+    void* again = FileOps_fopen(path.c_str(), "rb");
+    TLhFilter other;
+    other.SetPassword(u"guess");
+    EXPECT_EQ(other.GetProtectionInfo(&again, reserved, readOnly), XlBinaryReader::kWrongPassword);
+    FileOps_fclose(again);
+}
+
+TEST_F(HandMade, ARealWorkbookWithChangedBytesFailsOrLoadsWithoutCrashing) {
+    const std::vector<uint8_t> good = xlstest::ReadCompoundStream("fixtures/sheet/sheet_formulas.xls");
+    ASSERT_GT(good.size(), 1000u);
+    uint32_t seed = 777;
+    int loaded = 0;
+    for (int round = 0; round < 80; ++round) {
+        std::vector<uint8_t> bad = good;
+        for (int k = 0; k < 8; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            bad[(seed >> 4) % bad.size()] ^= uint8_t(1u << ((seed >> 28) & 7));
+        }
+        Book book;
+        loaded += Load(book, Write(bad)) == kLoaded;
+        // What loaded also recalculates: damaged tokens give error values or a
+        // code, never a crash.
+        try {
+            book.engine.Build(*book.wb);
+            book.engine.RecalculateAll(*book.wb);
+        } catch (const CsException&) {
+        }
+    }
+    // Most single-bit changes land in values, not in the structure.
+    EXPECT_GT(loaded, 0);
+}
+
 // --- the link table upkeep -------------------------------------------------------------------
 
 TEST(TLhLinkServices, InternalEntriesFollowInsertedRemovedAndMovedSheets) {
