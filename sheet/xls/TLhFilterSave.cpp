@@ -239,7 +239,11 @@ void WorkbookSaver::SaveWorkbook() {
     BuildColorTable(m_workbook, colours, m_maps);
     BuildFontTable(m_workbook, fonts, m_maps);
     BuildFormatTable(m_workbook, formats, m_maps);
-    BuildCellFormatTable(m_workbook, cellFormats, m_maps);
+    {
+        XlCellFormatTable sourceFormats;
+        if (m_reader) m_reader->ReadCellFormatTable(&sourceFormats);
+        BuildCellFormatTable(m_workbook, cellFormats, m_maps, m_reader ? &sourceFormats : nullptr);
+    }
 
     XlDocumentInfo info;
     if (m_reader) m_reader->GetDocumentInfo(&info);
@@ -375,8 +379,10 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
     }
 
     {
+        XlColumnTable sourceColumns;
+        if (fromSource) m_reader->ReadColumnTable(&sourceColumns);
         XlColumnTable columns;
-        BuildColumnTable(sheet, m_maps, columns);
+        BuildColumnTable(sheet, m_maps, columns, fromSource ? &sourceColumns : nullptr);
         if (columns.Count() > 0) m_writer.WriteColumns(&columns);
     }
 

@@ -177,7 +177,8 @@ void BuildFormatTable(const CWorkbook& workbook, XlContentFormatTable& table, Xl
     }
 }
 
-void BuildCellFormatTable(const CWorkbook& workbook, XlCellFormatTable& table, XlSaveMaps& maps) {
+void BuildCellFormatTable(const CWorkbook& workbook, XlCellFormatTable& table, XlSaveMaps& maps,
+                          const XlCellFormatTable* source) {
     table.Clear();
     maps.cellFormatMap.Clear();
     const TCellFormatList& formats = workbook.GetCellFormats();
@@ -236,6 +237,15 @@ void BuildCellFormatTable(const CWorkbook& workbook, XlCellFormatTable& table, X
             xf->style = 0;
             xf->parent = 0;
             xf->protectionUsed = 0;
+        }
+        if (source && uint32_t(i) < source->Count()) {
+            const XlXf* from = source->Get(uint32_t(i));
+            xf->numberUsed = from->numberUsed;
+            xf->fontUsed = from->fontUsed;
+            xf->alignmentUsed = from->alignmentUsed;
+            xf->borderUsed = from->borderUsed;
+            xf->patternUsed = from->patternUsed;
+            xf->protectionUsed = from->protectionUsed;
         }
         maps.cellFormatMap[i] = int(table.Count());
         table.Add(xf.release());
@@ -349,7 +359,7 @@ uint16_t ColumnWidthFromTwips(int32_t twips) {
     return uint16_t(w > 0xFFFF ? 0xFFFF : w);
 }
 
-void BuildColumnTable(ISpreadSheet& sheet, const XlSaveMaps& maps, XlColumnTable& table) {
+void BuildColumnTable(ISpreadSheet& sheet, const XlSaveMaps& maps, XlColumnTable& table, const XlColumnTable* source) {
     table.Clear();
     const RowOrColumnRangeInfoList& runs = sheet.GetColumnRuns();
     for (uint32_t i = 0; i < runs.GetCount(); ++i) {
@@ -359,7 +369,16 @@ void BuildColumnTable(ISpreadSheet& sheet, const XlSaveMaps& maps, XlColumnTable
         record->SetFirstColumn(int16_t(std::max(run.m_nFirst, 0)));
         record->SetLastColumn(int16_t(std::min(run.m_nLast, 255)));
         const int32_t size = run.m_info.m_nSize >= 0 ? run.m_info.m_nSize : sheet.GetDefaultColumnWidth();
-        record->SetWidth(ColumnWidthFromTwips(size));
+        uint16_t width = ColumnWidthFromTwips(size);
+        if (source) {
+            for (uint32_t k = 0; k < source->Count(); ++k) {
+                if (source->GetFirstColumn(k) > run.m_nFirst || source->GetLastColumn(k) < run.m_nFirst) continue;
+                const uint16_t was = source->GetColumnWidth(k);
+                if (int32_t(uint32_t(was) * 15 / 32) == size) width = was;
+                break;
+            }
+        }
+        record->SetWidth(width);
         if (run.m_info.m_nFormat != -1) record->SetXf(int16_t(MapOr(maps.cellFormatMap, run.m_info.m_nFormat, 0xFFFF)));
         record->SetHidden(run.m_info.m_bHidden ? 1 : 0);
         table.Add(record.release());

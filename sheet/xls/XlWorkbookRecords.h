@@ -51,7 +51,11 @@ constexpr int kPaletteEntries = 56;
 void BuildColorTable(const TL_Engine::CWorkbook& workbook, XlColorTable& table, XlSaveMaps& maps);
 void BuildFontTable(const TL_Engine::CWorkbook& workbook, XlFontTable& table, XlSaveMaps& maps);
 void BuildFormatTable(const TL_Engine::CWorkbook& workbook, XlContentFormatTable& table, XlSaveMaps& maps);
-void BuildCellFormatTable(const TL_Engine::CWorkbook& workbook, XlCellFormatTable& table, XlSaveMaps& maps);
+// With the source's XF records (formats loaded from them keep their positions
+// and are never changed in place), which attribute groups each XF states
+// itself is taken from the source, as the engine does not keep it.
+void BuildCellFormatTable(const TL_Engine::CWorkbook& workbook, XlCellFormatTable& table, XlSaveMaps& maps,
+                          const XlCellFormatTable* source = nullptr);
 void BuildStringTable(const TL_Engine::CWorkbook& workbook, XlStringTable& table, XlSaveMaps& maps);
 
 // One BoundSheet8 a sheet, named after it. source holds the source file's sheet
@@ -78,7 +82,11 @@ void BuildWorksheetProperties(TL_Engine::ISpreadSheet& sheet, const XlWorksheetP
 
 // The width in 1/256 of a character that loads back as at least twips.
 uint16_t ColumnWidthFromTwips(int32_t twips);
-void BuildColumnTable(TL_Engine::ISpreadSheet& sheet, const XlSaveMaps& maps, XlColumnTable& table);
+// With the source sheet's column records, a width that loads as the run's size
+// is written as the source had it (the engine's twips cannot tell widths a
+// fraction of a unit apart).
+void BuildColumnTable(TL_Engine::ISpreadSheet& sheet, const XlSaveMaps& maps, XlColumnTable& table,
+                      const XlColumnTable* source = nullptr);
 
 // The rows written: one past the last used row or the last row run, whichever
 // is larger.

@@ -462,3 +462,39 @@ TEST(XlWorkbookRecords, SheetDirectoryAndWorkbookSettings) {
     EXPECT_EQ(props.GetHorizontalBreak(0)->position, 20);
     EXPECT_NE(props.GetHorizontalBreak(0), brk);
 }
+
+TEST(XlWorkbookRecords, SourceWidthsAndAttributeFlagsAreKeptWhereTheEngineCannotTell) {
+    Book b;
+    b.sheet().GetColumnRuns().SetRange(0, 3, RowOrColumnInfo(2201 * 15 / 32, -1, 0, false));
+    b.sheet().GetColumnRuns().SetRange(5, 5, RowOrColumnInfo(500, -1, 0, false));
+    XlColumnTable source;
+    auto* wide = new XlColInfo();
+    wide->SetFirstColumn(0);
+    wide->SetLastColumn(3);
+    wide->SetWidth(2201);
+    source.Add(wide);
+    auto* changed = new XlColInfo();
+    changed->SetFirstColumn(5);
+    changed->SetLastColumn(5);
+    changed->SetWidth(4000);  // the engine's width is another now
+    source.Add(changed);
+    XlColumnTable table;
+    XlSaveMaps maps;
+    BuildColumnTable(b.sheet(), maps, table, &source);
+    ASSERT_EQ(table.Count(), 2u);
+    EXPECT_EQ(table.GetColumnWidth(0), 2201);
+    EXPECT_EQ(table.GetColumnWidth(1), ColumnWidthFromTwips(500));
+
+    XlCellFormatTable sourceXfs;
+    for (int i = 0; i < 16; ++i) {
+        auto* xf = new XlXf();
+        xf->SetAttributesUsed(i == 15 ? 0 : 1);
+        sourceXfs.Add(xf);
+    }
+    XlCellFormatTable xfs;
+    BuildCellFormatTable(*b.wb, xfs, maps, &sourceXfs);
+    EXPECT_EQ(xfs.Get(15)->numberUsed, 0);
+    EXPECT_EQ(xfs.Get(15)->alignmentUsed, 0);
+    EXPECT_EQ(xfs.Get(14)->alignmentUsed, 1);
+    EXPECT_EQ(xfs.Get(16)->alignmentUsed, 1);  // beyond the source: as built
+}
