@@ -731,6 +731,18 @@ TEST(XlBinaryWriterRoundTrip, NewWorkbookOpensInXlrdAndLibreOfficeWithItsValues)
     EXPECT_EQ(cells["7,4"], "2:11.5");
     EXPECT_EQ(cells["0,5"], "1:abcd");
 
+    // gnumeric's converter, where installed.
+    if (access("/usr/bin/ssconvert", X_OK) == 0) {
+        const std::string gnumericCsv = dir / "new.gnumeric.csv";
+        const std::string command =
+            "/usr/bin/timeout 120 /usr/bin/ssconvert '" + path + "' '" + gnumericCsv + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string text = officepeer::ReadWhole(gnumericCsv);
+        EXPECT_NE(text.find("10.5,"), std::string::npos) << text.substr(0, 400);
+        EXPECT_NE(text.find("own 7"), std::string::npos) << text.substr(0, 400);
+        EXPECT_NE(text.find("abcd"), std::string::npos) << text.substr(0, 400);
+    }
+
     if (!officepeer::Available()) GTEST_SKIP() << "LibreOffice is not installed";
     TempFolder scratch;
     officepeer::Conversion csv = officepeer::Convert(path, "csv", scratch);
