@@ -73,7 +73,9 @@ void XlCellRow::AddCell(XlCell* cell) {
     if (!Defined()) throw CsException(CsError::MissingObject);
     if (!cell || cell->row != m_properties->row) throw CsException(CsError::OutOfRange);
     const int16_t column = int16_t(cell->column);
-    if (column > LastColumn()) {
+    // Columns compare as signed 16-bit values; a column of 0x8000 or more on an
+    // empty row still belongs to the row rather than being dropped unowned.
+    if (m_cells.GetCount() == 0 || column > LastColumn()) {
         if (m_cells.GetCount() == 0) m_properties->firstColumn = cell->column;
         m_cells.Append(cell);
         if (cell->column >= m_properties->columnAfterLast) m_properties->columnAfterLast = uint16_t(cell->column + 1);

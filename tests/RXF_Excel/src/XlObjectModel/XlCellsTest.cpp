@@ -117,6 +117,15 @@ std::vector<uint16_t> Columns(const XlCellRow& r) {
 }
 }  // namespace
 
+TEST(XlCellRow, AColumnPastTheSignedRangeOnAnEmptyRowIsKept) {
+    // A damaged record can carry a column of 0x8000 or more; the row owns the
+    // cell either way, so nothing leaks and nothing is lost.
+    std::unique_ptr<XlCellRow> row(RowNumbered(4));
+    row->AddCell(CellAt(4, 0x8001));
+    ASSERT_EQ(row->CellCount(), 1u);
+    EXPECT_EQ(row->Cell(0)->column, 0x8001);
+}
+
 TEST(XlCellRow, CellsStayInColumnOrderAndDuplicatesAreDropped) {
     std::unique_ptr<XlCellRow> row(RowNumbered(4));
     EXPECT_EQ(row->LastColumn(), -1);
