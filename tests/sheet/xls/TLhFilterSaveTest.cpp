@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "RXF_Excel/src/XlObjectModel/XlColumns.h"
+#include "RXF_Excel/src/XlObjectModel/XlRef.h"
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
 #include "RXF_Excel/src/XlObjectModel/XlRows.h"
 #include "base/cfb/SsrwLib.h"
@@ -170,6 +172,8 @@ TEST(TLhFilterSave, NewWorkbookReadsBack) {
     b.Number(40, 3, -7);
     b.wb->InsertSheet(CsString("Second"), 1);
     b.Number(0, 0, 1, 1);
+    b.sheet().GetMergedRegions().Add(TCellRange(4, 0, 5, 1));
+    b.sheet().GetMergedRegions().Add(TCellRange(7, 0, 7, 16383));    // a whole row
     const std::string path = folder / "new.xls";
     TLhFilter filter;
     Save(filter, *b.wb, path);
@@ -186,7 +190,28 @@ TEST(TLhFilterSave, NewWorkbookReadsBack) {
     EXPECT_EQ(cells.at("40,3"), "n:-7");
     EXPECT_EQ(cells.size(), 6u);
     EXPECT_EQ(ReadCells(reader, 1).at("0,0"), "n:1");
+    reader.SelectSubstream(0);
+    XlMergeTable merges;
+    reader.ReadMergeTable(&merges);
+    ASSERT_EQ(merges.RefCount(), 2u);
+    std::vector<std::string> ranges;
+    for (uint32_t i = 0; i < merges.RefCount(); ++i) {
+        const XlRef* r = merges.GetRef(i);
+        ranges.push_back(std::to_string(r->firstRow) + "-" + std::to_string(r->lastRow) + "," +
+                         std::to_string(r->firstColumn) + "-" + std::to_string(r->lastColumn));
+    }
+    std::sort(ranges.begin(), ranges.end());
+    EXPECT_EQ(ranges, (std::vector<std::string>{"4-5,0-1", "7-7,0-255"}));
     reader.Close();
+
+    if (access("/usr/bin/ssconvert", X_OK) == 0) {
+        const std::string csv = folder / "gnumeric.csv";
+        const std::string command = "/usr/bin/ssconvert '" + path + "' '" + csv + "' >'" + folder / "log" + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(folder / "log");
+        const std::string text = ReadFile(csv);
+        EXPECT_EQ(text.substr(0, text.find('\n')), "42.5,hello,,") << text;
+        EXPECT_NE(text.find("TRUE"), std::string::npos) << text;
+    }
 
     const std::string xlrd = XlrdCells(path);
     if (!xlrd.empty()) {
@@ -439,4 +464,90 @@ TEST(TLhFilterSave, ChartAndMacroSheetsAreCopiedRecordForRecord) {
     EXPECT_EQ(reader.SheetType(2), 2);
     EXPECT_EQ(ReadCells(reader, 1).at("2,1"), "n:99");
     EXPECT_EQ(ReadCells(reader, 0).at("5,5"), "n:3");
+}
+
+namespace {
+
+// Records every value; throws the cancellation code once stopAt is reached.
+class Progress : public VRN::TL_Engine::iTLhFilter::iTLhFilterProgress {
+public:
+    explicit Progress(int stopAt = -1) : m_stopAt(stopAt) {}
+    void SetProgress(unsigned percent) override {
+        values.push_back(int(percent));
+        if (m_stopAt >= 0 && int(percent) >= m_stopAt) throw CsException(0);
+    }
+    void SetStatusMessage(const CsString&) override {}
+    std::vector<int> values;
+
+private:
+    int m_stopAt;
+};
+
+}  // namespace
+
+TEST(TLhFilterSave, ProgressAndCancellation) {
+    InstallFileOps();
+    TempFolder folder;
+    Book b;
+    b.wb->InsertSheet(CsString("Two"), 1);
+    b.wb->InsertSheet(CsString("Three"), 2);
+    const std::string path = folder / "progress.xls";
+    {
+        TLhFilter filter;
+        Progress progress;
+        void* out = FileOps_fopen(path.c_str(), "w+");
+        filter.Save(out, *b.wb, &progress);
+        FileOps_fclose(out);
+        EXPECT_EQ(progress.values, (std::vector<int>{0, 5, 10, 15, 20, 25, 30, 35, 40, 60, 80, 100, 100}));
+    }
+    // Cancelled half way: the output is left as it was.
+    std::ofstream(path, std::ios::binary) << "before";
+    TLhFilter filter;
+    Progress progress(60);
+    void* out = FileOps_fopen(path.c_str(), "r+");
+    int32_t code = 12345;
+    try {
+        filter.Save(out, *b.wb, &progress);
+    } catch (const CsException& e) {
+        code = e.code;
+    }
+    FileOps_fclose(out);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile(path), "before");
+}
+
+TEST(TLhFilterSave, OtherEntriesOfTheSourceAreKept) {
+    InstallFileOps();
+    TempFolder folder;
+    const std::string source = folder / "macros.xls";
+    {
+        XlBinaryWriter writer;
+        writer.Create(source);
+        std::unique_ptr<SsrwOOStorage> vba(writer.GetRootStorage()->CreateStorage(u"_VBA_PROJECT_CUR"));
+        const char payload[] = "module bytes";
+        uint32_t n = sizeof payload;
+        vba->PutStream(u"PROJECT", payload, n);
+        vba->Close(false);
+        writer.Close();
+    }
+    Book b;
+    b.Number(0, 0, 5);
+    TLhFilter filter;
+    const std::string path = folder / "out.xls";
+    Save(filter, *b.wb, path, source);
+    void* file = FileOps_fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    SsrwOORootStorage root;
+    root.Open(file, SSRW_READ);
+    ASSERT_TRUE(root.Contains(u"_VBA_PROJECT_CUR"));
+    std::unique_ptr<SsrwOOStorage> vba(root.OpenStorage(u"_VBA_PROJECT_CUR"));
+    std::unique_ptr<SsrwOOStorageStream> stream(vba->OpenStream(u"PROJECT"));
+    char read[32] = {};
+    uint32_t n = 13;
+    stream->Read(read, n);
+    EXPECT_STREQ(read, "module bytes");
+    stream->Close(true);
+    vba->Close(true);
+    root.Close(true);
+    FileOps_fclose(file);
 }
