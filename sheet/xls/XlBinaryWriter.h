@@ -196,6 +196,7 @@ public:
     virtual void WriteCellFormats(XlCellFormatTable* table);                       // 10
     virtual void WriteStyles(XlStyleTable* table);                                 // 11
     virtual void WriteRouting(XlRouting* routing);                                 // 12
+    // A palette of 56 colours: a shorter table keeps the default colours after its own.
     virtual void WriteColors(const XlColorTable* table);                           // 13
     virtual void WritePivotInfo(XlPivotInfoTable* table);                          // 14
     virtual void WriteCustomViewInfo(XlCustomViewInfoTable* table);                // 15
@@ -224,6 +225,9 @@ public:
     virtual void WriteCellTableInfo(const XlCellTableInfo* info);                        // 31
     // One block of rows with their cells, once per block; no rows: 3002.
     virtual void WriteRowBlock(XlRowBlock* block);                                       // 32
+    // Obj from the object's sub-records; a text box adds its client text box
+    // and TxO. A picture's ImData stays with the copying routines: the object
+    // holds only where its bytes lie in the source.
     virtual void WriteGraphicsObject(XlGraphicsInfo* object);                            // 33
     virtual void WriteNotes(XlNoteTable* table);                                         // 34
     virtual void WritePivotTables(XlPivotTable* table);                                  // 35

@@ -426,3 +426,30 @@ TEST(XlBinaryWriter, MacroStorageIsWrittenBesideTheWorkbook) {
     }
     FileOps_fclose(h);
 }
+
+TEST(XlBinaryWriter, GroupsRefusedWithoutAFileOrTooLate) {
+    XlBinaryWriter closed;
+    XlDocumentInfo info;
+    EXPECT_EQ(CodeOf([&] { closed.WriteDocumentInfo(&info); }), XlError::MalformedRecord);
+    EXPECT_NO_THROW(closed.Close());
+
+    TempFolder dir;
+    const std::string path = dir / "late.xls";
+    {
+        XlBinaryWriter writer;
+        writer.Create(path);
+        XlDocumentProperties properties;
+        properties.Reset();
+        writer.WriteDocumentProperties(&properties);
+        XlFileProtection protection;
+        protection.Reset();
+        protection.writeProtected = true;
+        // Refused before anything of it is written.
+        EXPECT_EQ(CodeOf([&] { writer.WriteFileProtection(&protection); }), XlError::MalformedRecord);
+        EXPECT_EQ(CodeOf([&] { writer.WriteDocumentInfo(nullptr); }), CsError::MissingObject);
+        writer.Close();
+    }
+    const auto records = RawRecords(path);
+    EXPECT_EQ(CountOf(records, 0x0086), 0);
+    EXPECT_EQ(CountOf(records, 0x005C), 1);
+}
