@@ -22,6 +22,7 @@
 #include "sheet/formula/DependencyRecalcEngine.h"
 #include "sheet/xls/TLhFilter.h"
 #include "sheet/xls/XlSheetEditLog.h"
+#include "tests/sheet/xls/BiffWalk.h"
 #include "tests/support/OfficePeer.h"
 #include "tests/support/TempFolder.h"
 
@@ -200,6 +201,18 @@ TEST(TLhFilterRoundTrip, FixturesSavedUneditedKeepTheirValues) {
         ASSERT_EQ(Load(after, output), 0);
         EXPECT_EQ(Cells(before), Cells(after));
 
+        if (biffwalk::Available()) {
+            // Record sizes, strings, buckets, Index and DBCell positions as a
+            // second reader finds them.
+            const biffwalk::Walk walk = biffwalk::Run(output, true);
+            EXPECT_TRUE(walk.ran);
+            EXPECT_FALSE(walk.records.empty());
+            EXPECT_FALSE(walk.indexes.empty());
+            std::string errors;
+            for (const std::string& e : walk.errors) errors += e + "\n";
+            EXPECT_TRUE(walk.errors.empty()) << errors;
+            for (const biffwalk::Record& r : walk.records) EXPECT_LE(r.length, 8224u) << r.number;
+        }
         const std::string xlrdBefore = Xlrd(c.file);
         if (!xlrdBefore.empty() && xlrdBefore.rfind("ERROR", 0) != 0) EXPECT_EQ(xlrdBefore, Xlrd(output));
         EXPECT_EQ(OleEntries(c.file), OleEntries(output));
