@@ -9,6 +9,7 @@
 #include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/stsearch.h>
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 namespace platform::foundation {
@@ -59,6 +60,18 @@ Locale Locale::current() {
 void Locale::setCurrent(const Locale& locale) {
     std::lock_guard<std::mutex> lock(currentMutex());
     currentSlot() = locale;
+}
+
+char16_t Locale::upperCaseUnit(char16_t unit) {
+    if (unit >= 0xD800 && unit <= 0xDFFF) return unit;
+    const UChar32 mapped = u_toupper(unit);
+    return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : unit;
+}
+
+char16_t Locale::lowerCaseUnit(char16_t unit) {
+    if (unit >= 0xD800 && unit <= 0xDFFF) return unit;
+    const UChar32 mapped = u_tolower(unit);
+    return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : unit;
 }
 
 int Locale::compareIgnoringCase(const std::u16string& a, const std::u16string& b) {

@@ -25,6 +25,12 @@ public:
     char16_t listSeparator() const { return m_decimal == u',' ? u';' : u','; }
     const std::u16string& currencySymbol() const { return m_currency; }
 
+    // The simple case mapping of one UTF-16 unit, the same in every locale:
+    // letters beyond ASCII map too, a unit without a one-unit mapping (a
+    // surrogate half, the sharp s in upper case) stays as it is.
+    static char16_t upperCaseUnit(char16_t unit);
+    static char16_t lowerCaseUnit(char16_t unit);
+
     // Negative, 0 or positive; letter case folded, nothing else ignored.
     static int compareIgnoringCase(const std::u16string& a, const std::u16string& b);
     // Negative, 0 or positive under this locale's collation, ignoring case,

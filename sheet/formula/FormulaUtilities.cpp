@@ -15,6 +15,7 @@
 #include "platform/foundation/Locale.h"
 #include "sheet/engine/CellTextReader.h"
 #include "sheet/functions/DateText.h"
+#include "sheet/numberformat/NumberText.h"
 #include "sheet/numberformat/SerialDate.h"
 
 namespace VRN::TL_Engine {
@@ -90,17 +91,7 @@ void FormatFormulaNumber(CsString& text, double value, NumberTextForm form) {
         return;
     }
     if (form == NumberTextForm::Display) {
-        std::string s(400, '\0');
-        int n = std::snprintf(s.data(), s.size(), "%.15f", value);
-        s.resize(n > 0 ? static_cast<size_t>(n) : 0);
-        size_t dot = s.find('.');
-        if (dot != std::string::npos) {
-            while (!s.empty() && s.back() == '0') s.pop_back();
-            if (!s.empty() && s.back() == '.') s.pop_back();
-        }
-        if (s == "-0") s = "0";
-        char16_t dec = GetDecimalSeparator();
-        for (char c : s) text.Append(c == '.' ? dec : static_cast<char16_t>(c));
+        AppendGeneralNumber(text, value);
         return;
     }
     // Shortest digits that read back as the same double.

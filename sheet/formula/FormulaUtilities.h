@@ -40,8 +40,8 @@ char16_t GetArrayColumnSeparator();
 // Which number text: what the user sees and types, or what files hold.
 enum class NumberTextForm { Display, File };
 
-// Display: "#0.###############" with the locale's decimal separator (no grouping,
-// no exponent, at most 15 fraction digits). File: "." and the shortest text that
+// Display: the General number text, "#0.###############" of 15 significant
+// digits with the locale's decimal separator (no grouping, no exponent). File: "." and the shortest text that
 // reads back as the same double, with an exponent ("1E-20") where shorter.
 void FormatFormulaNumber(CsString& text, double value, NumberTextForm form = NumberTextForm::Display);
 void FormatInteger(CsString& text, int32_t value);

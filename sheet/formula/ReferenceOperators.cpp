@@ -97,11 +97,18 @@ OperandToken* Intersect(const KindOf& l, const KindOf& r) {
                              static_cast<uint16_t>(std::min(a.r2, b.r2)), static_cast<uint16_t>(std::min(a.c2, b.c2)));
         return new tErr(kErrNull);
     }
-    if (l.m_kind == kKindRef3d && r.m_kind == kKindRef3d) {
-        if (l.m_ref3d->GetXti() == r.m_ref3d->GetXti() && l.m_ref3d->Row() == r.m_ref3d->Row() &&
-            l.m_ref3d->Column() == r.m_ref3d->Column())
-            return l.m_ref3d->Clone();
-        return new tErr(kErrNull);
+    // Sheet references intersect on their own sheet only; an area that shrinks
+    // to a cell stays an area, and a cell operand comes back as itself.
+    const bool l3 = l.m_kind == kKindRef3d || l.m_kind == kKindArea3d;
+    const bool r3 = r.m_kind == kKindRef3d || r.m_kind == kKindArea3d;
+    if (l3 && r3) {
+        if (Xti(l) != Xti(r)) return new tErr(kErrValue);
+        Box a = BoxOf(l), b = BoxOf(r);
+        if (!(a.r1 <= b.r2 && b.r1 <= a.r2 && a.c1 <= b.c2 && b.c1 <= a.c2)) return new tErr(kErrNull);
+        if (l.m_kind == kKindRef3d) return l.m_ref3d->Clone();
+        if (r.m_kind == kKindRef3d) return r.m_ref3d->Clone();
+        return new tArea3d(Xti(l), static_cast<uint16_t>(std::max(a.r1, b.r1)), static_cast<uint16_t>(std::max(a.c1, b.c1)),
+                           static_cast<uint16_t>(std::min(a.r2, b.r2)), static_cast<uint16_t>(std::min(a.c2, b.c2)));
     }
     return new tErr(kErrValue);
 }

@@ -227,19 +227,27 @@ bool InternalRateOfReturn(const std::vector<double>& values, double guess, doubl
         }
     }
     if (!bracketed) return false;
-    for (int i = 0; i < 25; ++i) {
-        const double mid = (low + high) / 2;
-        const double sum = DiscountedSum(mid, values);
-        if (std::fabs(sum) < 0.025) {
-            rate = mid;
-            return true;
-        }
-        if ((sum < 0) == negative(low))
+    // Halve the bracket until it holds no double between its ends (or the sum
+    // is exactly 0): about 60 halvings from a bracket of 0.1. The midpoint is the
+    // rate only where the sum is near zero there, not at a pole of the sum.
+    const bool lowNegative = negative(low);
+    double mid = (low + high) / 2;
+    double sum = DiscountedSum(mid, values);
+    for (int i = 0; i < 1100 && sum != 0; ++i) {
+        if ((sum < 0) == lowNegative)
             low = mid;
         else
             high = mid;
+        const double next = (low + high) / 2;
+        if (next == low || next == high) break;
+        mid = next;
+        sum = DiscountedSum(mid, values);
     }
-    return false;
+    double scale = 0;
+    for (double v : values) scale += std::fabs(v);
+    if (!(std::fabs(sum) < 0.025 || std::fabs(sum) <= 1e-9 * scale)) return false;
+    rate = mid;
+    return true;
 }
 
 double NextRandom() {

@@ -55,8 +55,8 @@ struct RateEquation {
 bool SolveRate(double& guess, const RateEquation& equation);
 
 // The root of the discounted sum near guess: a bracket found in steps of 0.1
-// either side, then halved until the sum is within 0.025 of 0. False when no
-// bracket or no such midpoint is found.
+// either side, then halved down to the last double. False when no bracket is
+// found or the sum is not near 0 there (a pole, not a root).
 bool InternalRateOfReturn(const std::vector<double>& values, double guess, double& rate);
 
 // A fresh pseudo-random value in [0, 1); the generator is seeded once.

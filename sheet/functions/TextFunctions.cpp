@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/Locale.h"
 #include "sheet/engine/SheetErrors.h"
 #include "sheet/formula/FormulaUtilities.h"
 #include "sheet/formula/ValueOperators.h"
@@ -18,17 +19,21 @@ namespace TextFunctions {
 
 using FormulaEvaluation::OperandToken;
 
+// Case maps letters beyond ASCII too (A-grave to a-grave), one unit at a time.
+char16_t UpperUnit(char16_t u) { return platform::foundation::Locale::upperCaseUnit(u); }
+char16_t LowerUnit(char16_t u) { return platform::foundation::Locale::lowerCaseUnit(u); }
+
 OperandToken* Upper(const CsString& text) {
     CsString out;
     out.Reserve(text.GetLength());
-    for (uint32_t i = 0; i < text.GetLength(); ++i) out.Append(ToUpperUnit(text.At(i)));
+    for (uint32_t i = 0; i < text.GetLength(); ++i) out.Append(UpperUnit(text.At(i)));
     return FormulaEvaluation::TextResult(out);
 }
 
 OperandToken* Lower(const CsString& text) {
     CsString out;
     out.Reserve(text.GetLength());
-    for (uint32_t i = 0; i < text.GetLength(); ++i) out.Append(ToLowerUnit(text.At(i)));
+    for (uint32_t i = 0; i < text.GetLength(); ++i) out.Append(LowerUnit(text.At(i)));
     return FormulaEvaluation::TextResult(out);
 }
 
@@ -38,7 +43,7 @@ OperandToken* Proper(const CsString& text) {
     out.Reserve(text.GetLength());
     bool afterLetter = false;
     for (uint32_t i = 0; i < text.GetLength(); ++i) {
-        const char16_t u = afterLetter ? ToLowerUnit(text.At(i)) : ToUpperUnit(text.At(i));
+        const char16_t u = afterLetter ? LowerUnit(text.At(i)) : UpperUnit(text.At(i));
         out.Append(u);
         afterLetter = IsLetter(u);
     }

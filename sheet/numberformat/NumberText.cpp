@@ -2,6 +2,7 @@
 // place a pattern asks for, written with the current locale's separators.
 #include "sheet/numberformat/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -96,8 +97,10 @@ char16_t CurrentDecimalSeparator() { return platform::foundation::Locale::curren
 char16_t CurrentGroupingSeparator() { return platform::foundation::Locale::current().groupingSeparator(); }
 
 void AppendGeneralNumber(CsString& out, double value) {
+    // Fifteen significant digits, as many as a double holds for certain, and
+    // then at most fifteen decimals: 0.1 + 0.2 shows 0.3, not its last bits.
     DecimalDigits d = ToDecimal(value);
-    RoundDigits(d, d.point + 15);
+    RoundDigits(d, std::min(15, d.point + 15));
     int decimals = static_cast<int>(d.digits.size()) - d.point;
     if (decimals < 0 || d.digits.empty()) decimals = 0;  // rounded away entirely: a plain 0
     AppendFixedDigits(out, d, decimals, false, value < 0);

@@ -13,7 +13,8 @@ namespace VRN::TL_Engine {
 // and rounded half away from zero at the requested place, so 2.5 shows as 3 and
 // 1.005 with two decimals as 1.01, as spreadsheet users expect.
 
-// "#0.###############": up to 15 decimals, no grouping, never scientific.
+// "#0.###############" of the value rounded to 15 significant digits: up to 15
+// decimals, no grouping, never scientific; 444.30899999999997 shows 444.309.
 void AppendGeneralNumber(CsString& out, double value);
 // "#,##0" (grouping) or "###0", then the decimal separator and `decimals` digits.
 void AppendFixedNumber(CsString& out, double value, int decimals, bool grouping);

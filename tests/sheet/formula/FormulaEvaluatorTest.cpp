@@ -71,6 +71,12 @@ TEST_F(FormulaEvaluation, ErrorsAndWhichOneWins) {
     EXPECT_EQ(Error("=B1:B10*2", "A12"), kCellErrValue);      // row outside the column
     EXPECT_EQ(Error("=B1:B10+1", "B5"), kCellErrValue);       // the formula inside its own area
     EXPECT_EQ(Error("=SUM(A1 B2)"), kCellErrNull);
+    // Sheet references intersect when they name the same sheet.
+    EXPECT_EQ(Error("=SUM(Data!A1:A2 Data!B1:B2)"), kCellErrNull);
+    EXPECT_EQ(Error("=SUM(Data!A1:B2 'My Sheet'!A1:B2)"), kCellErrValue);
+    EXPECT_EQ(Error("=SUM(Data!A1:B2 A1:B2)"), kCellErrValue);
+    EXPECT_DOUBLE_EQ(Number("=SUM(Data!A1:B3 Data!A1:A9)"), 100);
+    EXPECT_DOUBLE_EQ(Number("=Data!A1:B2 Data!A1"), 100);
 }
 
 TEST_F(FormulaEvaluation, ComparisonsKeepTextAsText) {

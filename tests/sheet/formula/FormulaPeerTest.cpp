@@ -17,6 +17,8 @@ const std::map<std::string, const char*> kReviewed = {
     {"=A9=\"\"", "an empty cell takes part as the number 0 in comparisons here, so it never equals the empty text"},
     {"=SUM(1:2)", "LibreOffice reads the boolean input cell written by openpyxl as a number and adds it"},
     {"=#N/A+1/0", "the left operand's error wins here; LibreOffice reports the right one"},
+    {"=SUM(Data!A1:A2 Data!B1:B2)", "an empty intersection is #NULL! here, as in Excel; LibreOffice gives #REF!"},
+    {"=SUM(A1:A2 B1:B2)", "an empty intersection is #NULL! here, as in Excel; LibreOffice gives #REF!"},
 };
 
 const char* const kErrorTexts[] = {"#ERR", "#DIV/0!", "#NUM!", "#VALUE!", "#NAME?", "#REF!", "#N/A", "#NULL!"};

@@ -260,8 +260,8 @@ private:
     std::map<std::string, int32_t> m_index;
 };
 
-// LibreOffice writes numbers with 15 significant digits; IRR and RATE converge
-// to 1e-7 in both programs.
+// LibreOffice writes numbers with 15 significant digits; RATE's Newton steps
+// stop at a change below 1e-7 in both programs.
 bool SameValue(const std::string& formula, const std::string& ours, const std::string& theirs) {
     if (ours == theirs) return true;
     if (ours.rfind("n:", 0) == 0 && theirs.rfind("n:", 0) == 0) {

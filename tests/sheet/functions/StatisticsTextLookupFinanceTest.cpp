@@ -29,7 +29,7 @@ namespace {
 enum Fn : int32_t {
     kAverage = 5, kStDev = 12, kVar = 46, kStDevP = 193, kVarA = 367, kSkew = 323, kKurt = 322, kAveDev = 269,
     kSmall = 326, kLarge = 325, kFind = 124, kRept = 30, kReplace = 119, kMid = 31, kTrim = 118, kProper = 114,
-    kUpper = 113, kConcatenate = 336, kT = 130, kLen = 32, kChar = 111, kCode = 121, kValue = 33, kLeft = 115,
+    kUpper = 113, kLower = 112, kConcatenate = 336, kT = 130, kLen = 32, kChar = 111, kCode = 121, kValue = 33, kLeft = 115,
     kRight = 116, kExact = 117, kVlookup = 102, kHlookup = 101, kIndex = 29, kChoose = 100, kRows = 76,
     kColumns = 77, kAddress = 219, kNpv = 11, kIrr = 62, kRate = 60, kDdb = 144, kSln = 142, kSyd = 143,
     kToday = 221, kNow = 74, kWeekday = 70, kDays360 = 220, kDateValue = 140, kTimeValue = 141,
@@ -186,6 +186,13 @@ TEST_F(Functions, CaseAndSpacing) {
     EXPECT_EQ(TextOf(Run(kTrim, {S("    ")})), u"");
     EXPECT_EQ(TextOf(Run(kTrim, {S("a\tb")})), u"a\tb");
     EXPECT_EQ(TextOf(Run(kUpper, {S("")})), u"");
+    // Letters beyond ASCII change case one unit at a time; the sharp s has no
+    // one-unit capital and a surrogate half is no letter.
+    EXPECT_EQ(TextOf(Run(kUpper, {new tStr(CsString(u"\u00e0\u00e9\u00ee \u00fcn\u03b1\u0436\u00df"))})),
+              u"\u00c0\u00c9\u00ce \u00dcN\u0391\u0416\u00df");
+    EXPECT_EQ(TextOf(Run(kLower, {new tStr(CsString(u"\u00c0\u00c9\u00ce \u0391\u0416\U0001F600"))})),
+              u"\u00e0\u00e9\u00ee \u03b1\u0436\U0001F600");
+    EXPECT_EQ(TextOf(Run(kProper, {new tStr(CsString(u"\u00e9LAN \u00c9COLE"))})), u"\u00c9lan \u00c9cole");
     EXPECT_EQ(ErrorOf(Run(kUpper, {new tErr(kErrNA)})), kErrNA);  // an error value, not an exception
     EXPECT_EQ(TextOf(Run(kT, {N(5)})), u"");
     EXPECT_EQ(ErrorOf(Run(kT, {new tErr(kErrNA)})), kErrNA);
@@ -363,7 +370,13 @@ TEST_F(Functions, DepreciationAndCashFlows) {
     EXPECT_EQ(ErrorOf(Run(kNpv, {N(-1.5), N(1e308), N(1e308)})), kErrNum);  // the sum overflows
     EXPECT_EQ(ErrorOf(Run(kNpv, {N(0.1), N(100), new tErr(kErrRef)})), kErrRef);
 
-    EXPECT_DOUBLE_EQ(NumberOf(Run(kIrr, {Array({N(-100), N(110)}, 2)})), 0.1001953125);
+    // The bracket is halved down to the last double: the root itself, not the
+    // first midpoint near it (0.1001953125 here).
+    EXPECT_NEAR(NumberOf(Run(kIrr, {Array({N(-100), N(110)}, 2)})), 0.1, 1e-15);
+    // The cash flows of a LibreOffice workbook and LibreOffice's result.
+    EXPECT_NEAR(NumberOf(Run(kIrr, {Array({N(-10000), N(2750), N(4250), N(3250), N(2750)}, 5)})), 0.115412783100559,
+                1e-14);
+    EXPECT_NEAR(NumberOf(Run(kIrr, {Array({N(-100), N(110)}, 2), N(0.9)})), 0.1, 1e-15);
     EXPECT_NEAR(NumberOf(Run(kIrr, {Array({N(-100), N(50), N(60), N(70)}, 4)})), 0.3387, 1e-3);
     EXPECT_EQ(ErrorOf(Run(kIrr, {Array({N(-100)}, 1)})), kErrNum);
     EXPECT_EQ(ErrorOf(Run(kIrr, {Array({N(1), N(2)}, 2)})), kErrNum);

@@ -152,8 +152,8 @@ const std::string kAllNumfmt = kLibreOfficeNumfmt + " " + kGnumericNumfmt;
 const std::string kFormatting = "sheet_formatting.xls sheet_formatting.gnumeric.xls";
 
 const char* const kGeneralDecimals =
-    "General shows up to 15 decimals (the renderer's General form); the table shows LibreOffice's 15 significant "
-    "digits";
+    "General rounds to 15 significant digits and then keeps at most 15 decimals (its pattern #0.###############); "
+    "LibreOffice shows 15 significant digits, 16 decimals for these values below 0.1";
 const char* const kStoredAddInName =
     "the file stores the function as the add-in name _xlfn.NAME and the formula prints the name it stores; the table "
     "shows the xlsx name";
@@ -162,15 +162,15 @@ const char* const kStoredBooleanConstant =
     "as stored";
 
 const std::vector<Reviewed> kReviewed = {
-    {kAllFormulas, kGeneralDecimals,
-     "Financial!B8:text; Math!B14:text; Math!B15:text; Math!B16:text; Math!B24:text; Math!B42:text; Stats!B6:text; "
-     "Stats!B7:text; Stats!B8:text; Stats!B32:text; Stats!B33:text"},
-    // The re-exported copies cache these results with 15 digits, as the xlsx does.
-    {kLibreOfficeFormulas + " " + kGnumericFormulas, kGeneralDecimals,
-     "Financial!B15:text; Math!B39:text; Stats!B23:text; Stats!B24:text; Stats!B25:text; Stats!B27:text; "
+    {kAllFormulas, kGeneralDecimals, "Stats!B32:text; Stats!B33:text"},
+    {kGnumericFormulas,
+     "gnumeric cached GEOMEAN (a function the engine keeps the cached value of) one unit apart in the 16th digit, "
+     "which rounds to another 15th digit",
      "Stats!B29:text"},
-    {kLibreOfficeNumfmt, kGeneralDecimals, "Dates!C6:text"},
-    {"sheet_large.xls", kGeneralDecimals, "Summary!B2:text"},
+    {"sheet_large.xls",
+     "AVERAGE adds its 10000 values in plain double arithmetic; LibreOffice adds with compensation, so the sums part "
+     "in the 15th digit",
+     "Summary!B2:text"},
     {kLibreOfficeFormulas + " " + kReexportedFormulas, kStoredAddInName,
      "Logical!B6:formula; Math!B4:formula; Stats!B16:formula; Stats!B3:formula; Date!B12:formula; "
      "Info_eng!B9:formula"},
@@ -202,12 +202,8 @@ const std::vector<Reviewed> kReviewed = {
      "intersection, not as an array",
      "Refs!F2:text; Refs!F2:value; Refs!F3:text; Refs!F3:value; Refs!F4:text; Refs!F4:value; Refs!F5:text; "
      "Refs!F5:type; Refs!F5:value"},
-    {kAllFormulas, "formula engine fault (reported): the intersection operator gives #VALUE!",
-     "Refs!K8:text; Refs!K8:type; Refs!K8:value; Errors!B6:text"},
-    {kAllFormulas, "formula engine fault (reported): IRR stops about 1e-6 (relative) from the root",
-     "Financial!B6:value"},
-    {kAllFormulas, "formula engine fault (reported): LOWER leaves capitals outside ASCII (ÀÉÎ) as they are",
-     "Text!B13:text; Text!B13:value"},
+    {kAllFormulas, "an intersection of references that do not meet is #NULL! as in Excel; LibreOffice shows #REF!",
+     "Errors!B6:text"},
     {kAllFormulas, "UPPER keeps ß as Excel does; LibreOffice writes ẞ", "Text!B12:text; Text!B12:value"},
     {kAllFormulas,
      "text functions count UTF-16 units as Excel does (LEFT of one unit takes half a surrogate pair); LibreOffice "
@@ -243,7 +239,7 @@ const std::vector<Reviewed> kReviewed = {
      "Formats!A37:text; Formats!A38:text; Formats!C37:text; Formats!C38:text; Types!A9:text"},
     {kLibreOfficeNumfmt,
      "the file holds 9007199254740992 (LibreOffice's xls writer); the table shows the xlsx value 9007199254740990",
-     "Formats!A41:text; Formats!C41:text"},
+     "Formats!C41:text"},
     {kLibreOfficeNumfmt,
      "LibreOffice's xls writer stores =nosuchfunc(1) and =#REF! as the constant #N/A, which is what loads",
      "Types!A18:formula; Types!A18:text; Types!A19:formula; Types!A19:text"},

@@ -35,6 +35,8 @@ FORMULAS = [
     "=ROUND(1234.5678,-2)", "=ABS(-3)*2^2", "=MOD(-7,3)", "=INT(-3.7)", "=LEN(\"abc\"&A1)", "=2*(3+(4-1))^2",
     "=0.1+0.2", "=1/3", "=123456789012", "=-0.5", "=1E-20", "=1.5E+300*2", "=3-2-1=0",
     "=CHOOSE(2,\"one\",\"two\")", "=NOT(A1=1)", "=AND(A1,D1)", "=OR(A9,FALSE)", "=B1:B10*2",
+    "=SUM(Data!A1:B2 Data!B1:B3)", "=Data!A1:B2 Data!B2", "=Data!A1 Data!A1:B1", "=SUM(Data!A1:A2 Data!B1:B2)",
+    "=SUM(A1:A2 B1:B2)", "=LOWER(\"ÀÉÎ Ünïcødé\")", "=UPPER(\"àéî ünïcødé\")", "=PROPER(\"élan ÉCOLE\")",
 ]
 
 
