@@ -327,6 +327,9 @@ void BuildWorksheetProperties(ISpreadSheet& sheet, const XlWorksheetProperties* 
     properties.rowUnsynced = sheet.GetDefaultRowHeight() != 240 ? 1 : 0;
     properties.rowsHidden = sheet.GetRowsHiddenByDefault() ? 1 : 0;
     if (!source) return;
+    // Whether the default height is the font's is the source's to say while
+    // the height is the one it had.
+    if (source->defaultRowHeight == properties.defaultRowHeight) properties.rowUnsynced = source->rowUnsynced;
     properties.printHeaders = source->printHeaders;
     properties.printGridlines = source->printGridlines;
     properties.gridSet = source->gridSet;

@@ -268,6 +268,42 @@ std::vector<Records> Substreams(const std::string& path) {
     return out;
 }
 
+// The cells of an encrypted file as xlrd reads them once msoffcrypto has
+// decrypted it; empty when the two are not there or the method is not one the
+// decryptor knows.
+std::string Decrypted(const std::string& path, const char16_t* password) {
+    if (access(kPython, X_OK) != 0) return std::string();
+    std::string utf8 = FileOps_PathToUtf8(lmstring(password));
+    TempFolder scratch;
+    std::ofstream(scratch / "password") << utf8;
+    const std::string script =
+        "import sys, io\n"
+        "try:\n    import msoffcrypto, xlrd\nexcept ImportError:\n    sys.exit(0)\n"
+        "f = msoffcrypto.OfficeFile(open(sys.argv[1], 'rb'))\n"
+        "f.load_key(password=open(sys.argv[2], encoding='utf-8').read())\n"
+        "out = io.BytesIO()\n"
+        "try:\n    f.decrypt(out)\nexcept Exception as e:\n    print('ERROR', e); sys.exit(0)\n"
+        "b = xlrd.open_workbook(file_contents=out.getvalue())\n"
+        "for s in b.sheets():\n"
+        "    for r in range(s.nrows):\n"
+        "        for c in range(s.ncols):\n"
+        "            x = s.cell(r, c)\n"
+        "            if x.ctype != 0: print('%s!%d,%d=%d:%r' % (s.name, r, c, x.ctype, x.value))\n";
+    std::ofstream(scratch / "decrypt.py") << script;
+    const std::string command =
+        std::string(kPython) + " " + scratch / "decrypt.py" + " '" + path + "' " + scratch / "password" + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return std::string();
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+    // The decryptor does not do XOR obfuscation.
+    if (out.find("Unsupported encryption method") != std::string::npos) return std::string();
+    return out;
+}
+
 void SaveOverWith(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 }  // namespace
@@ -316,6 +352,14 @@ TEST(TLhFilterSave, EncryptedSourceIsWrittenBackWithItsPassword) {
         ASSERT_EQ(before.size() >= 6 ? before.substr(0, 4) : before, after.substr(0, 4));
         if (before[0] == 1) EXPECT_NE(before, after);
         EXPECT_EQ(ReadFile(path).find("secret text"), std::string::npos);
+
+        // An independent decryptor opens it with the password, and xlrd reads
+        // what comes out.
+        const std::string peer = Decrypted(path, c.password);
+        if (!peer.empty()) {
+            EXPECT_NE(peer.find("Sheet1!3,2=2:2.25"), std::string::npos) << peer;
+            EXPECT_NE(peer.find("Sheet1!0,0=1:'secret text'"), std::string::npos) << peer;
+        }
     }
 }
 

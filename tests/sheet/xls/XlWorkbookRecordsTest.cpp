@@ -446,6 +446,8 @@ TEST(XlWorkbookRecords, SheetDirectoryAndWorkbookSettings) {
     b.sheet().SetDefaultColumnWidth(1000);
     b.sheet().SetDefaultRowHeight(300);
     XlWorksheetProperties sourceProps;
+    sourceProps.defaultRowHeight = 300;
+    sourceProps.rowUnsynced = 0;
     sourceProps.printGridlines = 1;
     sourceProps.tabColor = 12;
     auto* brk = new XlBrk();
@@ -455,12 +457,14 @@ TEST(XlWorkbookRecords, SheetDirectoryAndWorkbookSettings) {
     BuildWorksheetProperties(b.sheet(), &sourceProps, props);
     EXPECT_EQ(props.defaultColumnWidth, 8);
     EXPECT_EQ(props.defaultRowHeight, 300);
-    EXPECT_EQ(props.rowUnsynced, 1);
+    EXPECT_EQ(props.rowUnsynced, 0);  // the source's flag for the source's height
     EXPECT_EQ(props.printGridlines, 1);
     EXPECT_EQ(props.tabColor, 12);
     ASSERT_EQ(props.HorizontalBreakCount(), 1u);
     EXPECT_EQ(props.GetHorizontalBreak(0)->position, 20);
     EXPECT_NE(props.GetHorizontalBreak(0), brk);
+    BuildWorksheetProperties(b.sheet(), nullptr, props);
+    EXPECT_EQ(props.rowUnsynced, 1);
 }
 
 TEST(XlWorkbookRecords, SourceWidthsAndAttributeFlagsAreKeptWhereTheEngineCannotTell) {
