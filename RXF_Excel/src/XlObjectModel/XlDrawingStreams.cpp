@@ -382,15 +382,11 @@ uint32_t XlWriteStgStream::Tell() {
     return dataStart + k * Capacity() + off;
 }
 
-void XlWriteStgStream::Seek(int32_t offset, int origin) {
+uint32_t XlWriteStgStream::LogicalToPhysical(uint32_t logical) const {
     if (m_headers.empty()) Malformed();
-    int64_t logical;
-    if (origin == 0 && offset >= 1) logical = offset;
-    else if (origin == 1) logical = int64_t(Tell()) + offset;
-    else Malformed();
     const uint32_t dataStart = m_headers[0] + HeaderSize();
     if (logical < dataStart) Malformed();
-    uint64_t rel = uint64_t(logical) - dataStart;
+    const uint64_t rel = uint64_t(logical) - dataStart;
     uint64_t k = rel / Capacity(), off = rel % Capacity();
     if (off == 0 && k > 0) {
         --k;
@@ -398,7 +394,20 @@ void XlWriteStgStream::Seek(int32_t offset, int origin) {
     }
     const uint64_t physical = dataStart + k * kRecordSpan + off;
     if (physical > 0x7FFFFFFF) Malformed();
+    return uint32_t(physical);
+}
+
+void XlWriteStgStream::Seek(int32_t offset, int origin) {
+    if (m_headers.empty()) Malformed();
+    int64_t logical;
+    if (origin == 0 && offset >= 1) logical = offset;
+    else if (origin == 1) logical = int64_t(Tell()) + offset;
+    else Malformed();
+    if (logical < 0 || logical > int64_t(UINT32_MAX)) Malformed();
+    const uint32_t physical = LogicalToPhysical(uint32_t(logical));
     m_io->Seek(int32_t(physical), 0);
+    const uint32_t dataStart = m_headers[0] + HeaderSize();
+    const uint32_t off = (physical - dataStart) % kRecordSpan;
     m_left = uint16_t(Capacity() - off);
     m_segmentEnd = uint32_t(logical) + m_left;
 }

@@ -118,6 +118,10 @@ public:
     // its 14-byte prefix). No output or kind 0: CsException 3002.
     void Attach(SsrwOOStream* output, uint16_t kind);
     const std::vector<uint32_t>& HeaderPositions() const { return m_headers; }
+    // The output position of a logical one, records after the last one opened
+    // counted as full; a position on a record boundary lies at the end of the
+    // earlier record. Before the first record's data: CsException 3002.
+    uint32_t LogicalToPhysical(uint32_t logical) const;
 
     void Seek(int32_t offset, int origin) override;
     uint32_t Tell() override;

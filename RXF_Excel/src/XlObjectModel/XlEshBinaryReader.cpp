@@ -45,7 +45,10 @@ void XlEshBinaryReader::Attach(SsrwOOStream* stream) {
     GetParser()->SetClientVisitor(new XlEshParserVisitor(*m_drawing));
 }
 
-SsrwOOStream* XlEshBinaryReader::AttachedStream() const { return m_drawing ? m_drawing->Input() : nullptr; }
+SsrwOOStream* XlEshBinaryReader::AttachedStream() const {
+    // A reset reader keeps its mapping's input, which may be gone by now.
+    return m_drawing && IsAttached() ? m_drawing->Input() : nullptr;
+}
 
 void XlEshBinaryReader::EnsureMapped(uint64_t end) {
     while (m_drawing->End() < end)
@@ -58,10 +61,10 @@ void XlEshBinaryReader::ReadDrawing(XlEshDrawingRoot& root) {
     m_drawing->Seek(int32_t(GetStart()), 0);
     if (GetCursor() != GetStart() || m_drawing->Tell() != GetStart()) throw CsException(EshError::RootNotAtStart);
     EshHeader top;
-    ReadHeaderAt(GetStart(), top);
+    ReadObjectHeader(GetStart(), top);
     if (top.type == EshRecordType::TertiaryOpt) {
         const uint32_t next = uint32_t(top.RecordEnd());
-        ReadHeaderAt(next, top);
+        ReadObjectHeader(next, top);
         SetRegion(next, uint32_t(top.RecordEnd()));
         m_drawing->Seek(int32_t(next), 0);
     }
@@ -76,7 +79,7 @@ void XlEshBinaryReader::ReadObject(EshObject& object) {
     if (object.GetKind() == EshObjectKind::Patriarch) m_patriarchRead = true;
 }
 
-void XlEshBinaryReader::ReadHeaderAt(uint32_t position, EshHeader& out) {
+void XlEshBinaryReader::ReadObjectHeader(uint32_t position, EshHeader& out) {
     if (!m_drawing || !IsAttached()) throw CsException(CsError::MissingObject);
     EnsureMapped(uint64_t(position) + 8);
     EshBinaryReader::ReadHeaderAt(position, out);
@@ -91,7 +94,7 @@ void XlEshBinaryReader::ReadChildHeaders(EshContainer& container, const EshHeade
     while (pos < end) {
         EnsureMapped(pos + 8);
         EshHeader child;
-        if (translate) ReadHeaderAt(uint32_t(pos), child);
+        if (translate) ReadObjectHeader(uint32_t(pos), child);
         else GetParser()->ReadHeader(child, uint32_t(pos));
         pos += uint64_t(child.length) + 8;
         if (child.type == EshRecordType::RegroupItems && translate) continue;
@@ -100,7 +103,7 @@ void XlEshBinaryReader::ReadChildHeaders(EshContainer& container, const EshHeade
     }
 }
 
-void XlEshBinaryReader::ReadInto(EshRecord& record, const EshHeader& header) {
+void XlEshBinaryReader::ReadRecord(EshRecord& record, const EshHeader& header) {
     if (!IsAttached() || !GetParser()) throw CsException(CsError::MissingObject);
     if (record.GetType() != header.type) throw CsException(CsError::OutOfRange);
     if (header.type != EshRecordType::SpContainer) {
@@ -138,7 +141,7 @@ void XlEshBinaryReader::ReadClientAnchor(EshObject& owner, const EshHeader& head
     EshContentBase& content = ClientOwner(owner);
     auto* anchor = new XlEshClientAnchor();
     try {
-        ReadInto(*anchor, header);
+        ReadRecord(*anchor, header);
     } catch (...) {
         delete anchor;
         throw;
@@ -150,7 +153,7 @@ void XlEshBinaryReader::ReadClientData(EshObject& owner, const EshHeader& header
     EshContentBase& content = ClientOwner(owner);
     auto* data = new XlEshClientData();
     try {
-        ReadInto(*data, header);
+        ReadRecord(*data, header);
     } catch (...) {
         delete data;
         throw;
@@ -158,10 +161,7 @@ void XlEshBinaryReader::ReadClientData(EshObject& owner, const EshHeader& header
     content.SetClientData(data);
 }
 
-void XlEshBinaryReader::ReadClientTextbox(EshObject& owner, const EshHeader& header) {
+void XlEshBinaryReader::CreateClientTextBox(EshObject& owner) {
     if (owner.GetKind() != EshObjectKind::Shape) throw CsException(NotAShapeOrGroup);
-    EshContentBase& content = ClientOwner(owner);
-    // The text box has no payload: its text travels in the TXO record after it.
-    auto* textBox = new XlEshClientTextBox(Unmarked(header));
-    content.SetClientTextBox(textBox);
+    ClientOwner(owner).SetClientTextBox(new XlEshClientTextBox());
 }

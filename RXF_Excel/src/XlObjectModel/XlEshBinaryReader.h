@@ -32,12 +32,24 @@ public:
     // record; the drawing's continuation records are mapped with it.
     void Attach(SsrwOOStream* stream) override;
     void ReadObject(EshObject& object) override;
-    void ReadHeaderAt(uint32_t position, EshHeader& out) override;
-    void ReadInto(EshRecord& record, const EshHeader& header) override;
     void ReadContainer(EshRecord& record) override;
     void ReadClientAnchor(EshObject& owner, const EshHeader& header) override;
     void ReadClientData(EshObject& owner, const EshHeader& header) override;
-    void ReadClientTextbox(EshObject& owner, const EshHeader& header) override;
+
+    // The header at a logical position, mapping drawing records up to it, checked
+    // against the open containers and classified; a later patriarch-level group
+    // of a sheet's drawing is a group.
+    void ReadObjectHeader(uint32_t position, EshHeader& out);
+    // One record whose header has been read. A shape container is not visited:
+    // its child headers are read across drawing records, marked past the limit.
+    void ReadRecord(EshRecord& record, const EshHeader& header);
+    // Hangs an empty client text box on the shape; its text is in the TXO record.
+    void CreateClientTextBox(EshObject& owner);
+
+    // The shared reader's names for the three operations above.
+    void ReadHeaderAt(uint32_t position, EshHeader& out) override { ReadObjectHeader(position, out); }
+    void ReadInto(EshRecord& record, const EshHeader& header) override { ReadRecord(record, header); }
+    void ReadClientTextbox(EshObject& owner, const EshHeader&) override { CreateClientTextBox(owner); }
 
     // The drawing's top record into the root, after Attach.
     void ReadDrawing(XlEshDrawingRoot& root);

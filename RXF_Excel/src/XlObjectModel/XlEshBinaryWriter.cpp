@@ -53,10 +53,11 @@ void XlEshBinaryWriter::BeginContainer(uint16_t type, uint16_t instance, long ch
     open.word = h.GetVersionInstanceWord();
     open.type = type;
     const uint8_t bytes[8] = {uint8_t(open.word), uint8_t(open.word >> 8), uint8_t(type), uint8_t(type >> 8), 0, 0, 0, 0};
-    for (int i = 0; i < 8; ++i) {
-        m_drawing->WriteUInt8(bytes[i]);
-        open.bytes[i] = m_record->Tell() - 1;
-    }
+    const uint32_t start = m_drawing->Tell();
+    for (int i = 0; i < 8; ++i) m_drawing->WriteUInt8(bytes[i]);
+    // Each byte lies just before the physical place of the position after it,
+    // which stays in the byte's own record at a record boundary.
+    for (uint32_t i = 0; i < 8; ++i) open.bytes[i] = m_drawing->LogicalToPhysical(start + i + 1) - 1;
     m_remaining.Append(childCount);
     m_open.Append(open);
 }

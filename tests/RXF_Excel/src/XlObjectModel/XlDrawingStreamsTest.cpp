@@ -201,3 +201,43 @@ TEST(XlWriteStgStream, ContinuationRecordsAndHeaderFooterPrefixes) {
         EXPECT_EQ(r.ReadUInt32(), 0xA1B2C3D4u);
     }
 }
+
+// Logical positions to places in the record stream: a boundary stays at the end
+// of the earlier record, the next byte follows the continuation header (and the
+// HFPicture prefix), records not yet opened count as full.
+TEST(XlWriteStgStream, LogicalToPhysical) {
+    struct Case {
+        uint16_t kind;
+        uint32_t logical;
+        uint32_t physical;  // 0: refused with 3002
+    };
+    // The first header at 100: drawing data from 104 (MSODRAWING) or 118 (HFPicture).
+    const Case cases[] = {
+        {0x00EC, 104, 104},          {0x00EC, 105, 105},
+        {0x00EC, 104 + 8224, 104 + 8224},  // the end of the first record
+        {0x00EC, 104 + 8225, 104 + 8228 + 1},
+        {0x00EC, 104 + 3 * 8224 + 5, 104 + 3 * 8228 + 5},
+        {0x00EC, 103, 0},            {0x0866, 118, 118},
+        {0x0866, 118 + 8210, 118 + 8210},
+        {0x0866, 118 + 8211, 118 + 8228 + 1},
+        {0x0866, 104, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.logical);
+        TestOutput out;
+        out.bytes.resize(100);
+        out.Seek(100, 0);
+        out.WriteUInt16(c.kind);
+        out.WriteUInt16(8224);
+        if (c.kind == 0x0866)
+            for (int i = 0; i < 14; ++i) out.WriteUInt8(0);
+        XlWriteStgStream w;
+        EXPECT_EQ(Code([&] { w.LogicalToPhysical(c.logical); }), 3002);  // not attached
+        w.Attach(&out, c.kind);
+        if (c.physical == 0) {
+            EXPECT_EQ(Code([&] { w.LogicalToPhysical(c.logical); }), 3002);
+            continue;
+        }
+        EXPECT_EQ(w.LogicalToPhysical(c.logical), c.physical);
+    }
+}

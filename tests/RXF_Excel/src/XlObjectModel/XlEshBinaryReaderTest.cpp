@@ -183,3 +183,104 @@ TEST(XlEshBinaryReader, ChildrenBeyondTheLastDrawingRecord) {
     EXPECT_EQ(Code([&] { reader.ReadObject(spgr); }), 7000);
     EXPECT_TRUE(reader.IsAttached());
 }
+
+// Cell notes in a LibreOffice workbook: each note's shape gets an empty client
+// text box (the text is in the TXO record) beside its anchor and client data.
+TEST(XlEshBinaryReader, NoteShapesGetEmptyClientTextBoxes) {
+    auto stream = WorkbookStream("fixtures/sheet/sheet_formatting.xls");
+    const auto drawings = SheetDrawings(stream);
+    ASSERT_FALSE(drawings.empty());
+    TestInput in(stream);
+    XlEshObjectFactory factory;
+    XlEshBinaryReader reader;
+    reader.SetObjectFactory(&factory);
+    int boxes = 0;
+    for (const SheetDrawing& d : drawings) {
+        in->Seek(int32_t(d.start), 0);
+        reader.Attach(in.get());
+        XlEshDrawingRoot root;
+        root.drawingKind = 3;
+        reader.ReadDrawing(root);
+        EshPatriarch patriarch;
+        reader.ReadObject(patriarch);
+        int shapes = 0;
+        for (;;) {
+            EshShape shape;
+            const int32_t code = Code([&] { reader.ReadObject(shape); });
+            if (code == 7000) break;
+            ASSERT_EQ(code, -1);
+            ++shapes;
+            EXPECT_NE(shape.GetClientAnchor(), nullptr);
+            if (!shape.GetClientTextBox()) continue;
+            auto* box = dynamic_cast<XlEshClientTextBox*>(shape.GetClientTextBox());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->GetHeader().type, 0xF00D);
+            EXPECT_EQ(box->GetHeader().length, 0u);
+            EXPECT_EQ(box->GetHeader().instance, 0);
+            ++boxes;
+        }
+        EXPECT_EQ(shapes, d.objects);
+    }
+    // One per TXO record of the workbook.
+    int txo = 0;
+    for (const RecordSpan& r : RecordSpans(stream)) txo += r.number == 0x01B6;
+    EXPECT_EQ(boxes, txo);
+    EXPECT_EQ(boxes, 3);
+
+    // Only a shape takes one.
+    EshGroup group;
+    EshPatriarch patriarch;
+    EXPECT_EQ(Code([&] { reader.CreateClientTextBox(group); }), 0);
+    EXPECT_EQ(Code([&] { reader.CreateClientTextBox(patriarch); }), 0);
+}
+
+// Headers read by position: the drawing container's own header unchanged, its
+// patriarch group's shape container classified, a header past the last drawing
+// record refused; a record read into an object of another type refused.
+TEST(XlEshBinaryReader, HeadersAndRecordsReadByPosition) {
+    auto stream = WorkbookStream("fixtures/sheet/sheet_charts_images.xls");
+    const auto drawings = SheetDrawings(stream);
+    ASSERT_FALSE(drawings.empty());
+    TestInput in(stream);
+    XlEshObjectFactory factory;
+    XlEshBinaryReader reader;
+    reader.SetObjectFactory(&factory);
+    in->Seek(int32_t(drawings[0].start), 0);
+    reader.Attach(in.get());
+    XlEshDrawingRoot root;
+    root.drawingKind = 3;
+    reader.ReadDrawing(root);
+    const uint32_t start = drawings[0].start + 4;
+
+    EshHeader dg;
+    reader.ReadObjectHeader(start, dg);
+    EXPECT_EQ(dg.type, EshRecordType::DgContainer);
+    EXPECT_EQ(dg.version, 15);
+    EXPECT_EQ(dg.position, start);
+
+    EshContainer dgContainer(EshRecordType::DgContainer);
+    reader.ReadObject(dgContainer);
+    EshContainer spgr(EshRecordType::SpgrContainer);
+    reader.ReadObject(spgr);
+    // The group's first shape container is the patriarch: the kind replaces the
+    // type, version and instance are cleared.
+    const EshHeader* first = spgr.GetChildHeader(0);
+    EXPECT_EQ(first->type, EshObjectKind::Patriarch);
+    EXPECT_EQ(first->version, 0);
+
+    // A shape container read as a record: its child headers, not visited.
+    EshHeader raw = *first;
+    raw.type = EshRecordType::SpContainer;
+    EshContainer sp(EshRecordType::SpContainer);
+    reader.ReadRecord(sp, raw);
+    ASSERT_GE(sp.GetChildCount(), 2u);
+    EXPECT_EQ(sp.GetChildHeader(0)->type, EshRecordType::Spgr);
+    EXPECT_EQ(sp.GetChildHeader(1)->type, EshRecordType::Sp);
+    EXPECT_EQ(in->Tell(), first->RecordEnd());
+
+    EshContainer wrong(EshRecordType::DgContainer);
+    EXPECT_EQ(Code([&] { reader.ReadRecord(wrong, raw); }), 1005);
+    EshHeader beyond;
+    EXPECT_EQ(Code([&] { reader.ReadObjectHeader(uint32_t(stream.size()) + 100, beyond); }), 7000);
+    EXPECT_TRUE(reader.IsAttached());
+}

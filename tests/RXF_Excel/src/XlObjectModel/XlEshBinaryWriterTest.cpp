@@ -210,3 +210,43 @@ TEST(XlEshBinaryWriter, ContainerHeaderAcrossAContinueRecord) {
     EXPECT_EQ(u16(4 + 8226), 8224u);
     EXPECT_EQ(u32(4 + 8228), 18u);                   // the group's length after it
 }
+
+// The same in a header/footer picture: the group's length lands after the next
+// HFPicture record's header and its 14-byte prefix, both left as written.
+TEST(XlEshBinaryWriter, ContainerHeaderAcrossAHeaderFooterPictureRecord) {
+    SparseOutput out;
+    out.WriteUInt16(0x0866);
+    out.WriteUInt16(8224);
+    for (int i = 0; i < 14; ++i) out.WriteUInt8(0);
+    XlEshBinaryWriter writer;
+    writer.BeginDrawing(&out, 0x0866);
+    EshContainer dg(EshRecordType::DgContainer);
+    dg.AddChildHeader(EshHeader());
+    dg.AddChildHeader(EshHeader());
+    writer.WriteObject(dg);
+    EshRawAtom filler(0xF11E, 0);
+    std::vector<uint8_t> fill(8210 - 8 - 8 - 4, 0xAB);
+    filler.GetData().Assign(fill.data(), uint32_t(fill.size()));
+    writer.WriteObject(filler);
+    EshContainer spgr(EshRecordType::SpgrContainer);
+    spgr.AddChildHeader(EshHeader());
+    writer.WriteObject(spgr);
+    EshRawAtom child(0xF11E, 0);
+    const uint8_t ten[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    child.GetData().Assign(ten, 10);
+    writer.WriteObject(child);
+    EXPECT_EQ(writer.GetOpenContainerCount(), 0u);
+
+    auto u16 = [&](size_t at) { return unsigned(out.bytes[at] | out.bytes[at + 1] << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const size_t second = 18 + 8210;
+    ASSERT_EQ(out.bytes.size(), second + 18 + 4 + 18);
+    EXPECT_EQ(u32(22), 8u + 8190 + 8 + 18);  // the drawing container
+    EXPECT_EQ(u16(second - 4), 0x000Fu);     // the group's header, first half
+    EXPECT_EQ(u16(second - 2), unsigned(EshRecordType::SpgrContainer));
+    EXPECT_EQ(u16(second), 0x0866u);         // the next record's header and prefix, untouched
+    EXPECT_EQ(u16(second + 2), 8224u);
+    EXPECT_EQ(u32(second + 4), 0x0866u);
+    EXPECT_EQ(u16(second + 16), 6u);
+    EXPECT_EQ(u32(second + 18), 18u);        // the group's length after them
+}
