@@ -377,6 +377,8 @@ TEST_F(Functions, DepreciationAndCashFlows) {
     EXPECT_NEAR(NumberOf(Run(kIrr, {Array({N(-10000), N(2750), N(4250), N(3250), N(2750)}, 5)})), 0.115412783100559,
                 1e-14);
     EXPECT_NEAR(NumberOf(Run(kIrr, {Array({N(-100), N(110)}, 2), N(0.9)})), 0.1, 1e-15);
+    // 1/(1 + r) changes sign only across its pole at -1: no rate.
+    EXPECT_EQ(ErrorOf(Run(kIrr, {Array({N(1), N(0)}, 2)})), kErrNum);
     EXPECT_NEAR(NumberOf(Run(kIrr, {Array({N(-100), N(50), N(60), N(70)}, 4)})), 0.3387, 1e-3);
     EXPECT_EQ(ErrorOf(Run(kIrr, {Array({N(-100)}, 1)})), kErrNum);
     EXPECT_EQ(ErrorOf(Run(kIrr, {Array({N(1), N(2)}, 2)})), kErrNum);
