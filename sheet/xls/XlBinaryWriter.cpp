@@ -78,6 +78,7 @@ void XlBinaryWriter::Reset() {
     m_indexPosition = 0;
     m_currentSheet = -1;
     m_indexActive = false;
+    m_drawingRecord = 0;
     m_sst.reset();
     m_fonts.Clear();
     // The file is closed even when the library reports an error; that error is
@@ -297,6 +298,7 @@ void WriteHfPictureHeader(SsrwOOStream& s, uint16_t length, uint16_t flags) {
 
 void XlBinaryWriter::BeginDrawingRecord(int32_t kind, uint32_t totalLength) {
     if (!m_stream) throw CsException(XlError::MalformedRecord);
+    const uint32_t recordStart = m_stream->Tell();
     uint16_t number = 0;
     switch (kind) {
         case XlDrawingKind::Group: number = XlDrawingRecord::Group; break;
@@ -311,6 +313,7 @@ void XlBinaryWriter::BeginDrawingRecord(int32_t kind, uint32_t totalLength) {
         }
         default: break;
     }
+    m_drawingRecord = 0;
     if (number == XlDrawingRecord::Group || number == XlDrawingRecord::Drawing ||
         number == XlDrawingRecord::Selection) {
         m_stream->WriteUInt16(number);
@@ -318,11 +321,24 @@ void XlBinaryWriter::BeginDrawingRecord(int32_t kind, uint32_t totalLength) {
     }
     // Kind 0 reaches the drawing writer as record number 0, which it refuses.
     m_drawing.BeginDrawing(m_stream.get(), number);
+    m_drawingRecord = recordStart;
 }
 
 void XlBinaryWriter::WriteDrawingObject(EshObject* object) {
     if (!object) throw CsException(CsError::MissingObject);
     m_drawing.WriteObject(*object);
+    // Every physical record of the drawing but the last is full; the last
+    // one's length becomes what it holds, whatever its header announced.
+    if (!m_stream || m_drawingRecord == 0) return;
+    const uint32_t here = m_stream->Tell();
+    m_stream->Seek(0, 2);
+    const uint32_t end = m_stream->Tell();
+    for (uint32_t header = m_drawingRecord; end >= header + 4; header += 4 + kXlMaxRecordPayload) {
+        m_stream->Seek(int32_t(header + 2), 0);
+        m_stream->WriteUInt16(uint16_t(std::min<uint32_t>(end - header - 4, kXlMaxRecordPayload)));
+        if (end <= header + 4 + kXlMaxRecordPayload) break;
+    }
+    m_stream->Seek(int32_t(here), 0);
 }
 
 void XlBinaryWriter::WriteDrawingData(const XlDrawingChunk& chunk) {

@@ -249,7 +249,8 @@ public:
 
     // --- drawing records -----------------------------------------------------------------
     // Opens a drawing record of the kind (XlDrawingKind) for totalLength data bytes
-    // and hands it to the drawing writer; another kind: 3002.
+    // and hands it to the drawing writer; another kind: 3002. After each object
+    // the record and its continuations are sized by what they hold.
     virtual void BeginDrawingRecord(int32_t kind, uint32_t totalLength);
     virtual void WriteDrawingObject(EshObject* object);
     virtual void WriteDrawingData(const XlDrawingChunk& chunk);
@@ -298,4 +299,6 @@ private:
     XlDocumentInfo m_documentInfo;
     XlFontTable m_fonts;
     void* m_file = nullptr;
+    // Header of the drawing record begun last; 0 when none is open.
+    uint32_t m_drawingRecord = 0;
 };

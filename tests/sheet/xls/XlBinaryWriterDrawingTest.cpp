@@ -11,6 +11,9 @@
 #include "RXF_Excel/src/XlObjectModel/XlDrawingRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlSheetViews.h"
+#include "RXF_officecommon/src/officeart/EshObject.h"
+#include "RXF_officecommon/src/officeart/EshRawAtom.h"
+#include "RXF_officecommon/src/officeart/EshRecordTypes.h"
 #include "sheet/xls/XlBinaryWriter.h"
 #include "tests/sheet/xls/XlWriterTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -165,4 +168,47 @@ TEST(XlBinaryWriterDrawing, PicturesAndTheDrawingSelectionAreWritten) {
     ASSERT_LT(selection + 1, records.size());
     EXPECT_EQ(records[selection].payload, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(records[selection + 1].number, 0x023E);
+}
+
+// A sheet drawing longer than one record: the drawing writer opens the
+// continuation, and the record writer sizes the last piece by what it holds.
+TEST(XlBinaryWriterDrawing, DrawingObjectsAcrossAContinueRecordAreSizedByWhatTheyHold) {
+    TempFolder dir;
+    const std::string path = dir / "drawing.xls";
+    std::vector<uint8_t> fill(8224 - 8 - 8 - 4, 0xAB);
+    {
+        XlBinaryWriter writer;
+        writer.Create(path);
+        XlSheetInfo info;
+        writer.WriteSheetInfo(&info);
+        XlWorksheetProperties properties;
+        writer.WriteWorksheetProperties(&properties);
+        writer.BeginDrawingRecord(XlDrawingKind::Drawing, uint32_t(8 + 8 + fill.size() + 4 + 8 + 8 + 10));
+        EshContainer dg(EshRecordType::DgContainer);
+        dg.AddChildHeader(EshHeader());
+        dg.AddChildHeader(EshHeader());
+        writer.WriteDrawingObject(&dg);
+        EshRawAtom filler(0xF11E, 0);
+        filler.GetData().Assign(fill.data(), uint32_t(fill.size()));
+        writer.WriteDrawingObject(&filler);
+        EshContainer spgr(EshRecordType::SpgrContainer);
+        spgr.AddChildHeader(EshHeader());
+        writer.WriteDrawingObject(&spgr);
+        EshRawAtom child(0xF11E, 0);
+        const uint8_t ten[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        child.GetData().Assign(ten, 10);
+        writer.WriteDrawingObject(&child);
+        EXPECT_EQ(writer.DrawingWriter().GetOpenContainerCount(), 0u);
+        writer.Close();
+    }
+    // The walk of the raw records would fail on a length running past its data.
+    const auto records = RawRecords(path);
+    const size_t drawing = IndexOf(records, 0x00EC);
+    ASSERT_LT(drawing + 2, records.size());
+    EXPECT_EQ(records[drawing].payload.size(), 8224u);
+    EXPECT_EQ(records[drawing + 1].number, 0x003C);
+    EXPECT_EQ(records[drawing + 1].payload.size(), 4u + 18);
+    // The drawing container's length counts everything inside it.
+    EXPECT_EQ(xlstest::U32(records[drawing].payload, 4), 8u + 8204 + 8 + 18);
+    EXPECT_EQ(records[drawing + 2].number, 0x0014) << "the page setup that follows";
 }
