@@ -322,10 +322,14 @@ void XlBinaryWriter::BeginDrawingRecord(int32_t kind, uint32_t totalLength) {
     // Kind 0 reaches the drawing writer as record number 0, which it refuses.
     m_drawing.BeginDrawing(m_stream.get(), number);
     m_drawingRecord = recordStart;
+    m_drawingEnd = m_stream->Tell();
 }
 
 void XlBinaryWriter::WriteDrawingObject(EshObject* object) {
     if (!object) throw CsException(CsError::MissingObject);
+    // Records written since the last object end the drawing record: it is not
+    // sized again over them.
+    if (m_stream && m_drawingRecord && m_stream->Tell() != m_drawingEnd) m_drawingRecord = 0;
     m_drawing.WriteObject(*object);
     // Every physical record of the drawing but the last is full; the last
     // one's length becomes what it holds, whatever its header announced.
@@ -339,6 +343,7 @@ void XlBinaryWriter::WriteDrawingObject(EshObject* object) {
         if (end <= header + 4 + kXlMaxRecordPayload) break;
     }
     m_stream->Seek(int32_t(here), 0);
+    m_drawingEnd = here;
 }
 
 void XlBinaryWriter::WriteDrawingData(const XlDrawingChunk& chunk) {

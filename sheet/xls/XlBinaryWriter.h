@@ -299,6 +299,8 @@ private:
     XlDocumentInfo m_documentInfo;
     XlFontTable m_fonts;
     void* m_file = nullptr;
-    // Header of the drawing record begun last; 0 when none is open.
+    // Header of the drawing record begun last, 0 when none is open, and where
+    // its data ended after the last object.
     uint32_t m_drawingRecord = 0;
+    uint32_t m_drawingEnd = 0;
 };
