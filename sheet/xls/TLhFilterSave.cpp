@@ -175,7 +175,7 @@ bool MoveNote(const XlSheetEditLog& edits, std::vector<uint8_t>& payload) {
 
 // A validation's cell ranges follow its flags, four texts and two formulas;
 // ranges that went are dropped, and the validation with them when none is left.
-bool MoveValidation(const XlSheetEditLog& edits, std::vector<uint8_t>& payload) {
+bool MoveValidation(const XlSheetEditLog& edits, const XlFormulaShift& shift, std::vector<uint8_t>& payload) {
     size_t at = 4;
     for (int i = 0; i < 4; ++i) {
         if (payload.size() < at + 3) return false;
@@ -184,7 +184,14 @@ bool MoveValidation(const XlSheetEditLog& edits, std::vector<uint8_t>& payload) 
     }
     for (int i = 0; i < 2; ++i) {
         if (payload.size() < at + 4) return false;
-        at += 4 + ChReadUInt16LE(payload.data() + at);
+        const size_t size = ChReadUInt16LE(payload.data() + at);
+        if (payload.size() < at + 4 + size) return false;
+        std::vector<uint8_t> tokens(payload.begin() + long(at + 4), payload.begin() + long(at + 4 + size));
+        if (!shift(tokens) || tokens.size() > 0xFFFF) return false;
+        payload.erase(payload.begin() + long(at + 4), payload.begin() + long(at + 4 + size));
+        payload.insert(payload.begin() + long(at + 4), tokens.begin(), tokens.end());
+        ChWriteUInt16LE(uint16_t(tokens.size()), payload.data() + at);
+        at += 4 + tokens.size();
     }
     if (payload.size() < at + 2) return false;
     const size_t count = ChReadUInt16LE(payload.data() + at);
@@ -433,7 +440,10 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
         }
         XlConditionalFormatTable conditional;
         m_reader->ReadConditionalFormats(&conditional);
-        if (edits) MoveConditionalFormats(*edits, conditional);
+        if (edits)
+            MoveConditionalFormats(*edits, conditional, [&](std::vector<uint8_t>& tokens) {
+                return ShiftFormulaTokens(m_workbook, sheet, tokens);
+            });
         m_writer.WriteConditionalFormats(&conditional);
 
         // A link's cell range leads its record (after the record number in a tip).
@@ -454,11 +464,16 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
         m_writer.AdvanceToGroup(XlWriteGroup::Hyperlinks);
         WriteRawRecords(m_writer, links);
 
+        const XlFormulaShift shift = [&](std::vector<uint8_t>& tokens) {
+            return ShiftFormulaTokens(m_workbook, sheet, tokens);
+        };
         std::vector<RawRecord> validations =
             ReadGroupRecords(*m_reader, positions.dataValidation, {0x01B2, 0x01BE});
         if (moved && !validations.empty() && validations.front().number == 0x01B2) {
             validations.erase(std::remove_if(validations.begin() + 1, validations.end(),
-                                             [&](RawRecord& r) { return !MoveValidation(*edits, r.payload); }),
+                                             [&](RawRecord& r) {
+                                                 return !MoveValidation(*edits, shift, r.payload);
+                                             }),
                               validations.end());
             // The head counts the validations that follow it.
             if (validations.front().payload.size() >= 18)

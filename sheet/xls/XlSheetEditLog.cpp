@@ -9,7 +9,11 @@
 #include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
 #include "RXF_Excel/src/XlObjectModel/XlRef.h"
 #include "sheet/engine/CellRef.h"
+#include "base/core/CsException.h"
+#include "sheet/engine/CellFormula.h"
 #include "sheet/engine/DocEvents.h"
+#include "sheet/engine/FormatActions.h"
+#include "sheet/engine/Workbook.h"
 #include "sheet/engine/RowColumnEdits.h"
 
 namespace VRN::XlsFilter {
@@ -155,12 +159,69 @@ void XlSheetEditObserver::OnDocEvent(TL_DocEvent& event) {
     event.Accept(visitor);
 }
 
-void MoveConditionalFormats(const XlSheetEditLog& log, XlConditionalFormatTable& table) {
+bool ShiftFormulaTokens(CWorkbook& workbook, ISpreadSheet& owner, std::vector<uint8_t>& tokens) {
+    if (tokens.empty()) return true;
+    for (int i = 0; i < workbook.GetSheetCount(); ++i) {
+        ISpreadSheet* sheet = workbook.GetSheet(i);
+        const XlSheetEditLog* log = XlSheetEditLog::Of(*sheet);
+        if (!log) continue;
+        for (const XlSheetEditLog::Edit& e : log->Edits()) {
+            const ReferenceShift kind = e.rows ? (e.insert ? ReferenceShift::kRowsInserted : ReferenceShift::kRowsDeleted)
+                                               : (e.insert ? ReferenceShift::kColumnsInserted
+                                                           : ReferenceShift::kColumnsDeleted);
+            const TCellFormula formula(tokens, {});
+            TCellFormula shifted;
+            try {
+                if (ShiftFormulaReferences(kind, e.first, e.count, sheet, formula, workbook, shifted, &owner))
+                    tokens = shifted.Tokens();
+            } catch (const CsException&) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// One formula of a rule rewritten; false when it cannot follow.
+bool ShiftRuleFormula(XlCf& rule, bool second, const XlFormulaShift& shift) {
+    const uint8_t* bytes = second ? rule.Formula2() : rule.Formula1();
+    const uint16_t size = second ? rule.formula2Size : rule.formula1Size;
+    if (!bytes || size == 0) return true;
+    std::vector<uint8_t> tokens(bytes, bytes + size);
+    if (!shift(tokens)) return false;
+    if (tokens.size() > 0xFFFF) return false;
+    auto* copy = new uint8_t[tokens.empty() ? 1 : tokens.size()];
+    std::copy(tokens.begin(), tokens.end(), copy);
+    if (second) {
+        rule.SetFormula2(copy);
+        rule.formula2Size = uint16_t(tokens.size());
+    } else {
+        rule.SetFormula1(copy);
+        rule.formula1Size = uint16_t(tokens.size());
+    }
+    return true;
+}
+
+}  // namespace
+
+void MoveConditionalFormats(const XlSheetEditLog& log, XlConditionalFormatTable& table, const XlFormulaShift& shift) {
     if (log.IsEmpty()) return;
     for (uint32_t i = 0; i < table.FormatCount(); ++i) {
         XlConditionalFormat* format = table.GetFormat(i);
         XlCondFmt* head = format->CondFmt();
         if (!head) continue;
+        bool follows = true;
+        for (uint32_t k = 0; k < format->Count() && follows; ++k) {
+            if (format->Record(k)->RecordNumber() != XlCf::kRecordNumber) continue;
+            auto* rule = static_cast<XlCf*>(format->Record(k));
+            follows = !shift || (ShiftRuleFormula(*rule, false, shift) && ShiftRuleFormula(*rule, true, shift));
+        }
+        if (!follows) {
+            format->SetCondFmt(nullptr);
+            continue;
+        }
         std::vector<XlRef> kept;
         for (uint32_t k = 0; k < head->RefCount(); ++k) {
             XlRef ref = *head->GetRef(k);

@@ -5,10 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "sheet/engine/DocumentRoot.h"
 #include "sheet/engine/ISpreadSheet.h"
+
+namespace VRN::TL_Engine {
+class CWorkbook;
+}
 
 class XlConditionalFormatTable;
 class XlRef;
@@ -18,6 +23,13 @@ namespace VRN::XlsFilter {
 class XlSheetEditLog : public TL_Engine::OpaqueFilterData {
 public:
     static constexpr int32_t kFilterId = 0x584C53;  // the sheet data of this filter
+
+    struct Edit {
+        bool rows;
+        bool insert;
+        int32_t first;
+        int32_t count;
+    };
 
     XlSheetEditLog() : OpaqueFilterData(kFilterId) {}
 
@@ -45,13 +57,9 @@ public:
     // The log of the sheet, made when it has none.
     static XlSheetEditLog& Ensure(TL_Engine::ISpreadSheet& sheet);
 
+    const std::vector<Edit>& Edits() const { return m_edits; }
+
 private:
-    struct Edit {
-        bool rows;
-        bool insert;
-        int32_t first;
-        int32_t count;
-    };
     bool MapIndex(bool rows, int32_t& index) const;
     bool MapSpan(bool rows, int32_t& first, int32_t& last) const;
     void MapAnchorSpan(bool rows, int32_t& first, int32_t& last) const;
@@ -67,8 +75,17 @@ public:
     void OnDocEvent(TL_Engine::TL_DocEvent& event) override;
 };
 
+// Rewrites formula tokens for the edits since loading; false when a reference
+// cannot follow (it would leave the sheet).
+using XlFormulaShift = std::function<bool(std::vector<uint8_t>& tokens)>;
+
+// The references of a formula of owner rewritten through the engine's reference
+// adjustment for every sheet's logged edits, in their order.
+bool ShiftFormulaTokens(TL_Engine::CWorkbook& workbook, TL_Engine::ISpreadSheet& owner, std::vector<uint8_t>& tokens);
+
 // Moves the ranges of the conditional formats read from the source to the
-// sheet's present addresses; a format none of whose ranges is left goes.
-void MoveConditionalFormats(const XlSheetEditLog& log, XlConditionalFormatTable& table);
+// sheet's present addresses and their formulas' references with shift; a
+// format none of whose ranges is left, or one whose formula cannot follow, goes.
+void MoveConditionalFormats(const XlSheetEditLog& log, XlConditionalFormatTable& table, const XlFormulaShift& shift);
 
 }  // namespace VRN::XlsFilter

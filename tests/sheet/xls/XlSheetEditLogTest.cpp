@@ -105,7 +105,7 @@ TEST(XlSheetEditLog, ConditionalFormatsMoveOrGo) {
     XlSheetEditLog log;
     log.Delete(true, 10, 1);
     log.Insert(true, 0, 2);
-    MoveConditionalFormats(log, table);
+    MoveConditionalFormats(log, table, nullptr);
     XlCondFmt* moved = table.GetFormat(0)->CondFmt();
     ASSERT_NE(moved, nullptr);
     ASSERT_EQ(moved->RefCount(), 1u);
@@ -148,4 +148,40 @@ TEST(XlSheetEditLog, RowInsertUndoAndRedoThroughTheDocument) {
     EXPECT_TRUE(XlSheetEditLog::Of(*sheet)->MapRow(row));
     EXPECT_EQ(row, 7);
     dom.RemoveDocumentObserver(&observer);
+}
+
+TEST(XlSheetEditLog, FormulaReferencesFollowThroughTheEngine) {
+    VRN::TL_App::WorkbookStrings strings;
+    std::unique_ptr<CWorkbook> wb(CreateWorkbook(&strings, nullptr));
+    ISpreadSheet& sheet = *wb->GetSheet(0);
+    XlSheetEditLog::Ensure(sheet).Insert(true, 0, 2);
+    // $A$5 as a reference token: row 4, column 0, both absolute.
+    std::vector<uint8_t> tokens = {0x24, 0x04, 0x00, 0x00, 0x00};
+    ASSERT_TRUE(ShiftFormulaTokens(*wb, sheet, tokens));
+    ASSERT_EQ(tokens.size(), 5u);
+    EXPECT_EQ(tokens[1], 6);
+
+    // A rule's formula in a conditional format moves with its ranges.
+    XlConditionalFormatTable table;
+    auto* format = new XlConditionalFormat();
+    auto* head = new XlCondFmt(XlHeader(XlCondFmt::kRecordNumber, 0, 9));
+    auto* ref = new XlRef();
+    ref->firstRow = ref->lastRow = 1;
+    ref->firstColumn = ref->lastColumn = 1;
+    head->AddRef(ref);
+    format->SetCondFmt(head);
+    auto* rule = new XlCf(XlHeader(XlCf::kRecordNumber, 0, 9));
+    rule->SetFormula1(new uint8_t[5]{0x24, 0x04, 0x00, 0x00, 0x00});
+    rule->formula1Size = 5;
+    format->Add(rule);
+    table.AddFormat(format);
+    MoveConditionalFormats(*XlSheetEditLog::Of(sheet), table, [&](std::vector<uint8_t>& t) {
+        return ShiftFormulaTokens(*wb, sheet, t);
+    });
+    ASSERT_NE(table.GetFormat(0)->CondFmt(), nullptr);
+    EXPECT_EQ(table.GetFormat(0)->CondFmt()->GetRef(0)->firstRow, 3);
+    EXPECT_EQ(rule->Formula1()[1], 6);
+    // A rule whose formula cannot follow takes its format with it.
+    MoveConditionalFormats(*XlSheetEditLog::Of(sheet), table, [](std::vector<uint8_t>&) { return false; });
+    EXPECT_EQ(table.GetFormat(0)->CondFmt(), nullptr);
 }
