@@ -5,6 +5,7 @@
 #include "shell/app/WorkbookListing.h"
 
 #include <algorithm>
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "base/core/CsException.h"
 #include "base/core/PlatformString.h"
 #include "common/LM_FileOperations/LM_FileOperations.h"
+#include "platform/foundation/Terminal.h"
 #include "sheet/app/TallyraDocument.h"
 #include "sheet/engine/WorkbookFilter.h"
 #include "shell/app/CellListing.h"
@@ -86,8 +88,17 @@ int FailWithCode(std::ostream& err, const std::string& path, int32_t code) {
 }
 
 // The first line of in, without its line end; nothing when in is at its end.
-bool ReadPasswordLine(std::istream& in, std::string& line) {
-    if (!std::getline(in, line) && line.empty()) return false;
+// Typed at a terminal, the password is not echoed.
+bool ReadPasswordLine(std::istream& in, std::ostream& err, std::string& line) {
+    bool read = false;
+    if (&in == &std::cin) {
+        platform::foundation::SecretInput secret;
+        read = static_cast<bool>(std::getline(in, line));
+        if (secret.active()) err << "\n";
+    } else {
+        read = static_cast<bool>(std::getline(in, line));
+    }
+    if (!read && line.empty()) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
@@ -123,7 +134,7 @@ int ListWorkbook(const std::string& path, std::istream& in, std::ostream& out, s
         if (document.IsPasswordRequired()) {
             err << "lumora: '" << path << "' is password-protected; reading its password from standard input\n";
             std::string line;
-            if (!ReadPasswordLine(in, line)) return Fail(err, path, "it is password-protected and no password was given on standard input");
+            if (!ReadPasswordLine(in, err, line)) return Fail(err, path, "it is password-protected and no password was given on standard input");
             const lmstring password = LmstringFromPlatformString(line);
             Wipe(line);
             if (password.empty()) return Fail(err, path, "it is password-protected and the password given is empty or not UTF-8");
