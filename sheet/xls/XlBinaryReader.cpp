@@ -12,6 +12,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
 #include "base/cfb/SsrwDecrypt.h"
 #include "base/cfb/SsrwLib.h"
+#include "RXF_officecommon/src/officeart/EshOcServices.h"
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
 #include "base/crypto/CryptoWipe.h"
@@ -157,6 +158,7 @@ void XlBinaryReader::CopyHistory(const XlBof& bof) {
 }
 
 void XlBinaryReader::Close() {
+    ResetDrawingReader();
     ResetSubstreamState();
     m_parser.reset();
     m_strings.reset();
@@ -357,9 +359,15 @@ void XlBinaryReader::ReadSharedStrings(XlHeader& header) {
     XlSst sst(header);
     m_parser->SkipHeader();
     sst.Accept(*m_parser);
+    // Without an EXTSST the strings are found by counting, and the record after
+    // the table is left for the scan.
     XlHeader next;
+    m_parser->PeekHeader(next, m_globalsVersion);
+    if (next.recordNumber != Rec::ExtSst) {
+        m_strings->Init(m_stream.get(), &sst, nullptr);
+        return;
+    }
     m_parser->ReadHeader(next, m_globalsVersion);
-    if (next.recordNumber != Rec::ExtSst) throw CsException(XlError::MalformedRecord);
     XlExtSst ext(next);
     ext.Accept(*m_parser);
     m_strings->Init(m_stream.get(), &sst, &ext);

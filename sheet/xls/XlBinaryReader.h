@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
+#include "RXF_Excel/src/XlObjectModel/XlReader.h"
 #include "RXF_Excel/src/XlObjectModel/XlCellRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
 #include "RXF_Excel/src/XlObjectModel/XlLinks.h"
@@ -24,16 +25,30 @@
 #include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookGlobals.h"
 #include "base/core/ChVector.h"
+#include "base/oc/OcBinaryReader.h"
 #include "base/oc/OcText.h"
 #include "sheet/xls/XlParserVisitor.h"
 
 class EshObject;
+class EshOcObjectFactory;
+class EshOcReader;
 class SsrwOORootStorage;
 class XlBinaryData;
 class XlEshObjectFactory;
 class XlGraphicsInfo;
 class XlSheetBackgroundInfo;
 class XlWorkbookStream;
+class XlNoteTable;
+class XlPivotTable;
+class XlDataValidityTable;
+class XlHyperlinkTable;
+class XlScenarioTable;
+class XlCustomViewTable;
+class XlPhoneticTable;
+class XlAutoFilterTable;
+class XlDataConsolidationInfo;
+class XlRangeProtectionTable;
+class XlCollection;
 
 // Codes the reader throws besides those of the record model and the stream.
 namespace XlReaderError {
@@ -86,7 +101,9 @@ struct XlSubstreamPositions {
     int32_t tables = -1;
 };
 
-class XlBinaryReader {
+// The compound-file reader base lends it the summary, the user-defined
+// properties and the macro storage copy, read from the open root storage.
+class XlBinaryReader : public OcBinaryReader {
 public:
     static constexpr int32_t kNoPassword = -1;
     static constexpr int32_t kWrongPassword = -2;
@@ -108,6 +125,15 @@ public:
     int32_t Open(void* file, const std::u16string& password);
     void Close();
     bool IsOpen() const;
+
+    // The opened compound file; null while the reader is closed.
+    SsrwOORootStorage* GetRootStorage() override { return m_storage.get(); }
+    SsrwOORootStorage* GetRootStorage() const { return m_storage.get(); }
+    // The drawing reader and its factory as the reader base sees them; no
+    // drawing factory given: null.
+    OcEshObjectFactory* GetEshObjectFactory() override;
+    OcEshReader* GetEshReader() override;
+    OcEshReader* CreateEshReader() override;
 
     uint32_t SheetCount() const;
     int32_t SheetType(uint32_t index) const;
@@ -146,6 +172,25 @@ public:
     void GetDocumentInfo(XlDocumentInfo* out) const;
     void GetDocumentProtection(XlDocumentProtection* out) const;
     void GetFileProtection(XlFileProtection* out) const;
+    // Globals groups kept as records; a group found missing is not looked for again.
+    void ReadPivotInfos(XlPivotInfoTable* table);
+    void ReadInterfaceTable(XlInterfaceTable* table);
+    void ReadRouting(XlRouting* routing);
+    void ReadCustomViewInfos(XlCustomViewInfoTable* table);
+    // The XCT and CRN records after the link ReadLink read last; with chunks on
+    // (the table's first value) at most its second value of them per call.
+    void ReadExternalCache(XlLinkOperandTable* table);
+    // The records of the "Revision Log" stream up to its EOF.
+    void ReadChangeHistory(XlChangeHistory* history);
+    // The macro project storage with everything below it; nothing when the
+    // workbook has none.
+    void ReadMacroProject(OcMacros::OcStorage** holder);
+
+    // Marks of the workbook stream position (and the drawing reader's place when
+    // a drawing is attached); a mark that is no XlMark: CsException 1005.
+    OcMark* CreateMark();
+    void SetMark(OcMark* mark) override;
+    void GoToMark(OcMark* mark);
 
     // Makes sheet index the selected substream and scans it; nothing when it is
     // selected already. No sheet table: CsException 8008; not a BIFF8 BOF there:
@@ -209,6 +254,20 @@ public:
     void GetCellTableInfo(XlCellTableInfo* out);
     void GetPageProperties(XlPageProperties* out);
     void GetSortInfo(XlSortInfo* out);
+    void GetSheetInfo(XlSheetInfo* out);
+    // Groups kept as records: each empties its destination and reads the group
+    // again from its start; a pivot table call reads the next pivot table.
+    void ReadNoteTable(XlNoteTable* table);
+    void ReadPivotTable(XlPivotTable* table);
+    void ReadDataValidations(XlDataValidityTable* table);
+    void ReadHyperlinks(XlHyperlinkTable* table);
+    void ReadScenarios(XlScenarioTable* table);
+    void ReadCustomViews(XlCustomViewTable* table);
+    void ReadPhoneticTable(XlPhoneticTable* table);
+    void ReadAutoFilters(XlAutoFilterTable* table);
+    void ReadDataConsolidation(XlDataConsolidationInfo* info);
+    void ReadFeatures(XlRangeProtectionTable* table);
+    void ReadTableFeatures(XlCollection* records);
 
     // Drawings and the byte blocks they point at. The drawing reader makes its
     // records with the factory given here (the caller's, kept while reading).
@@ -222,7 +281,7 @@ public:
     // pictures. Found stays clear when there is none.
     void ReadDrawingGroup(XlEshDrawingRoot* root);
     // The next OfficeArt object of the attached drawing.
-    void ReadDrawingObject(EshObject* object);
+    void ReadDrawingObject(EshObject* object) override;
     // The block that data describes (start position, offset, wanted length as
     // the buffer's capacity); the size says how much of it was there.
     void ReadBinaryData(XlBinaryData* data);
@@ -284,6 +343,10 @@ private:
         m_stream->Seek(-int32_t(m_parser->HeaderSize()), 1);
     }
     void ScanSubstream();
+    // Seeks to a group of the selected sheet and reads its first header; false
+    // when the sheet has no such group.
+    bool SeekGroup(int32_t position, XlHeader& header);
+    bool SeekGlobalsGroup(int32_t position, XlHeader& header);
     // The row index of the cell-table record whose header was just read, the
     // stream left where it was.
     uint16_t PeekRowIndex(const XlHeader& header);
@@ -324,4 +387,6 @@ private:
 
     std::unique_ptr<XlEshBinaryReader> m_drawingReader;
     XlEshObjectFactory* m_drawingFactory = nullptr;
+    std::unique_ptr<EshOcReader> m_ocDrawingReader;
+    std::unique_ptr<EshOcObjectFactory> m_ocDrawingFactory;
 };

@@ -9,6 +9,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlObjectFactory.h"
 #include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
+#include "RXF_officecommon/src/officeart/EshOcServices.h"
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
 #include "sheet/xls/XlBinaryReader.h"
@@ -64,8 +65,22 @@ void HeaderAt(XlParserVisitor& parser, uint32_t streamSize, int64_t position, Xl
 
 void XlBinaryReader::SetDrawingObjectFactory(XlEshObjectFactory* factory) {
     m_drawingFactory = factory;
+    m_ocDrawingFactory.reset();
     if (m_drawingReader) m_drawingReader->SetObjectFactory(factory);
 }
+
+OcEshObjectFactory* XlBinaryReader::GetEshObjectFactory() {
+    if (!m_drawingFactory) return nullptr;
+    if (!m_ocDrawingFactory) m_ocDrawingFactory = std::make_unique<EshOcObjectFactory>(*m_drawingFactory);
+    return m_ocDrawingFactory.get();
+}
+
+OcEshReader* XlBinaryReader::GetEshReader() {
+    if (!m_ocDrawingReader) m_ocDrawingReader = std::make_unique<EshOcReader>(GetDrawingReader(), false);
+    return m_ocDrawingReader.get();
+}
+
+OcEshReader* XlBinaryReader::CreateEshReader() { return new EshOcReader(new XlEshBinaryReader(), true); }
 
 XlEshBinaryReader* XlBinaryReader::GetDrawingReader() {
     if (!m_drawingReader) {

@@ -1,10 +1,12 @@
 // Reading the record groups of the selected sheet into the record model's
 // collections: sheet windows with their panes, selections and zoom, column
-// information and merged areas, and copies of the sheet's settings.
+// information and merged areas, and copies of the sheet's settings; the groups
+// kept only as records are in XlSheetRecordGroups.cpp.
 #include <memory>
 
 #include "RXF_Excel/src/XlObjectModel/XlColumns.h"
 #include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
+#include "RXF_Excel/src/XlObjectModel/XlRecordFactory.h"
 #include "RXF_Excel/src/XlObjectModel/XlSheetViews.h"
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
@@ -23,6 +25,7 @@ constexpr uint16_t kColInfo = 0x007D;
 constexpr uint16_t kMergeCells = 0x00E5;
 constexpr uint16_t kCondFmt = 0x01B0;
 constexpr uint16_t kCf = 0x01B1;
+constexpr uint16_t kMsoDrawingSelection = 0x00ED;
 
 bool IsWindow2(uint16_t n) { return n == kWindow2 || n == kOldWindow2; }
 }  // namespace
@@ -34,8 +37,19 @@ void XlBinaryReader::ReadSheetPresentations(XlSheetPresentationTable* table) {
         return;
     }
     table->Clear();
-    m_stream->Seek(m_substreamPositions.windows, 0);
     XlHeader header;
+    if (m_substreamPositions.drawingSelection > 0) {
+        m_stream->Seek(m_substreamPositions.drawingSelection, 0);
+        m_parser->ReadHeader(header, m_substreamVersion);
+        if (header.recordNumber == kMsoDrawingSelection) {
+            std::unique_ptr<XlRecord> selection(createRecordForHeader(header));
+            selection->Accept(*m_parser);
+            table->SetDrawingSelection(selection.release());
+        } else {
+            m_substreamPositions.drawingSelection = -1;
+        }
+    }
+    m_stream->Seek(m_substreamPositions.windows, 0);
     m_parser->ReadHeader(header, m_substreamVersion);
     while (IsWindow2(header.recordNumber)) {
         auto presentation = std::make_unique<XlSheetPresentation>();

@@ -270,8 +270,8 @@ TEST(XlBinaryReader, HandMadeWorkbookStreams) {
     EXPECT_EQ(code(Bytes()), 8004);
     // A BIFF5 BOF in a stream named "Workbook": scanned, then refused.
     EXPECT_EQ(code(Bytes().record(0x0809, Bytes().u16(0x0500).u16(5).u16(0).u16(0)).record(0x000A, eof)), 8003);
-    // An SST that ends the globals.
-    EXPECT_EQ(code(Bytes().record(0x0809, bof).record(0x00FC, Bytes().u32(0).u32(0)).record(0x000A, eof)), 3002);
+    // An SST that ends the globals: no EXTSST, the strings found by counting.
+    EXPECT_EQ(code(Bytes().record(0x0809, bof).record(0x00FC, Bytes().u32(0).u32(0)).record(0x000A, eof)), 0);
     // No EOF: the stream ends first.
     EXPECT_EQ(code(Bytes().record(0x0809, bof).record(0x0042, Bytes().u16(1252))), 15);
     // An encryption type the reader does not know, with and without a password.

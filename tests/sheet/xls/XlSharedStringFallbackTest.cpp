@@ -189,6 +189,4 @@ void CheckEveryStringReads(const Damage (&damages)[N]) {
 TEST(XlSharedStringFallback, DamagedExtSstReadsEveryStringByCounting) { CheckEveryStringReads(kDamages); }
 
 // An SST with no EXTSST after it opens as well, its strings found by counting.
-// Disabled until the reader's globals scan hands the extractor no EXTSST instead
-// of refusing the workbook.
-TEST(XlSharedStringFallback, DISABLED_MissingExtSstReadsEveryStringByCounting) { CheckEveryStringReads(kMissing); }
+TEST(XlSharedStringFallback, MissingExtSstReadsEveryStringByCounting) { CheckEveryStringReads(kMissing); }

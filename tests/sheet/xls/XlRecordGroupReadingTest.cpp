@@ -1,0 +1,305 @@
+// The reader's record groups kept as records: notes, validation, hyperlinks and
+// filters of LibreOffice and gnumeric workbooks, pivot tables with their line
+// items, the interface group, the property sets and the reset on Close.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "RXF_Excel/src/XlObjectModel/XlAnnotations.h"
+#include "RXF_Excel/src/XlObjectModel/XlCustomViews.h"
+#include "RXF_Excel/src/XlObjectModel/XlDrawingRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlSheetViews.h"
+#include "RXF_Excel/src/XlObjectModel/XlObjects.h"
+#include "RXF_Excel/src/XlObjectModel/XlPhoneticTable.h"
+#include "RXF_Excel/src/XlObjectModel/XlPivotRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlRevisions.h"
+#include "RXF_Excel/src/XlObjectModel/XlScenarios.h"
+#include "RXF_Excel/src/XlObjectModel/XlSortFilter.h"
+#include "RXF_Excel/src/XlObjectModel/XlWorkbookExtras.h"
+#include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
+#include "RXF_Excel/src/XlObjectModel/XlEshClient.h"
+#include "base/oc/OcSummary.h"
+#include "tests/sheet/xls/XlsTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+using namespace xlstest;
+
+namespace {
+
+int32_t Code(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const CsException& e) {
+        return e.code;
+    }
+    return -1;
+}
+
+void OpenFixture(XlBinaryReader& reader, const char* path) {
+    InstallDefaultFileOps();
+    ASSERT_EQ(reader.Open(path, u""), 0);
+}
+
+std::string TextOf(const OcText& t) {
+    std::string out;
+    for (uint32_t i = 0; i < t.length; ++i) out += char(t.UnitAt(i));
+    return out;
+}
+
+// A pivot table view: location, the counts of row and column fields, no names.
+Bytes SxView(uint16_t rowFields, uint16_t columnFields) {
+    Bytes b;
+    b.u16(2).u16(9).u16(0).u16(3);  // location
+    b.u16(2).u16(3).u16(1).u16(0).u16(0).u16(1).u16(0xFFFF);
+    b.u16(rowFields + columnFields).u16(rowFields).u16(columnFields).u16(0).u16(1);
+    b.u16(4).u16(2).u16(0).u16(0).u16(0).u16(0);
+    return b;
+}
+
+// One line item with n field indexes.
+Bytes LineItems(uint16_t n, uint16_t firstIndex) {
+    Bytes b;
+    b.u16(0).u16(0).u16(n ? n - 1 : 0).u16(0);
+    for (uint16_t i = 0; i < n; ++i) b.u16(firstIndex + i);
+    return b;
+}
+
+// A workbook of one worksheet whose records after its BOF are sheet.
+std::vector<uint8_t> OneSheetWorkbook(const Bytes& sheet) {
+    Bytes s;
+    s.record(0x0809, Biff8Bof());
+    const size_t boundSheet = s.b.size() + 4;
+    s.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("A"));
+    s.record(0x000A, Bytes());
+    const uint32_t at = uint32_t(s.b.size());
+    for (int i = 0; i < 4; ++i) s.b[boundSheet + i] = uint8_t(at >> (8 * i));
+    s.record(0x0809, Biff8Bof(0x0010));
+    s.raw(sheet.b);
+    s.record(0x000A, Bytes());
+    return s.b;
+}
+
+}  // namespace
+
+TEST(XlRecordGroupReading, NotesValidationHyperlinksAndFiltersOfRealWorkbooks) {
+    struct Case {
+        const char* path;
+        uint32_t validations;
+        uint8_t filterMode;
+    };
+    const Case cases[] = {{"fixtures/sheet/sheet_formatting.xls", 7, 0},
+                          {"fixtures/sheet/sheet_formatting.gnumeric.xls", 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        XlBinaryReader reader;
+        OpenFixture(reader, c.path);
+
+        reader.SelectSubstream(2);
+        XlDataValidityTable validity;
+        reader.ReadDataValidations(&validity);
+        ASSERT_NE(validity.DVal(), nullptr);
+        EXPECT_EQ(validity.Count(), c.validations);
+        for (uint32_t i = 0; i < validity.Count(); ++i)
+            EXPECT_NE(dynamic_cast<XlDV*>(validity.Record(i)), nullptr);
+        XlNoteTable none;
+        reader.ReadNoteTable(&none);
+        EXPECT_EQ(none.Count(), 0u);
+
+        reader.SelectSubstream(3);
+        XlNoteTable notes;
+        reader.ReadNoteTable(&notes);
+        ASSERT_EQ(notes.Count(), 3u);
+        for (uint32_t i = 0; i < notes.Count(); ++i) EXPECT_NE(dynamic_cast<XlNote*>(notes.Record(i)), nullptr);
+        XlHyperlinkTable links;
+        reader.ReadHyperlinks(&links);
+        ASSERT_EQ(links.Count(), 4u);
+        for (uint32_t i = 0; i < links.Count(); ++i) EXPECT_NE(dynamic_cast<XlHLink*>(links.Record(i)), nullptr);
+        // Read again, the same records.
+        reader.ReadHyperlinks(&links);
+        EXPECT_EQ(links.Count(), 4u);
+        XlAutoFilterTable filters;
+        reader.ReadAutoFilters(&filters);
+        EXPECT_EQ(filters.filterMode, c.filterMode);
+        EXPECT_EQ(filters.arrowCount, 3);
+        EXPECT_EQ(filters.AutoFilterCount(), 0u);
+
+        // Groups this sheet lacks stay empty.
+        XlScenarioTable scenarios;
+        reader.ReadScenarios(&scenarios);
+        EXPECT_EQ(scenarios.Count(), 0u);
+        XlCustomViewTable views;
+        reader.ReadCustomViews(&views);
+        EXPECT_EQ(views.ViewCount(), 0u);
+        XlPivotTable pivot;
+        reader.ReadPivotTable(&pivot);
+        EXPECT_EQ(pivot.Count(), 0u);
+        XlDataConsolidationInfo consolidation;
+        reader.ReadDataConsolidation(&consolidation);
+        EXPECT_EQ(consolidation.Count(), 0u);
+        XlRangeProtectionTable features;
+        reader.ReadFeatures(&features);
+        EXPECT_EQ(features.Count(), 0u);
+        XlPhoneticTable phonetic;
+        reader.ReadPhoneticTable(&phonetic);
+        EXPECT_EQ(phonetic.RangeCount(), 0u);
+        EXPECT_EQ(phonetic.phoneticType, 3);
+
+        XlSheetInfo info;
+        reader.GetSheetInfo(&info);
+        EXPECT_EQ(info.substreamType, 0x0010);
+        EXPECT_EQ(info.streamPosition, int32_t(reader.SheetTable()->GetSheetPosition(3)));
+
+        // The interface group of the globals: header, menus, end.
+        XlInterfaceTable face;
+        reader.ReadInterfaceTable(&face);
+        ASSERT_EQ(face.Count(), 3u);
+        EXPECT_EQ(face.Record(0)->RecordNumber(), 0x00E1);
+        EXPECT_EQ(face.Record(2)->RecordNumber(), 0x00E2);
+        XlPivotInfoTable caches;
+        reader.ReadPivotInfos(&caches);
+        EXPECT_EQ(caches.PivotInfoCount(), 0u);
+        XlRouting routing;
+        reader.ReadRouting(&routing);
+        EXPECT_EQ(routing.Count(), 0u);
+        XlChangeHistory history;
+        reader.ReadChangeHistory(&history);
+        EXPECT_EQ(history.Count(), 0u);
+    }
+}
+
+// Two pivot tables: each call reads the next, and every line-item record is
+// read with its field count, the first with the row fields, later ones with the
+// column fields.
+TEST(XlRecordGroupReading, PivotTablesOneByOneWithTheirLineItems) {
+    Bytes sheet;
+    sheet.record(0x00B0, SxView(1, 2));
+    sheet.record(0x00B5, LineItems(1, 7).raw(LineItems(1, 8).b));
+    sheet.record(0x00B5, LineItems(2, 4));
+    sheet.record(0x00B0, SxView(2, 0));
+    sheet.record(0x00B5, LineItems(2, 1));
+    sheet.record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0));
+    TempFolder tmp;
+    const std::string path = tmp / "pivot.xls";
+    WriteCompoundFile(path, OneSheetWorkbook(sheet));
+    XlBinaryReader reader;
+    OpenFixture(reader, path.c_str());
+
+    XlPivotTable first;
+    reader.ReadPivotTable(&first);
+    ASSERT_EQ(first.Count(), 3u);
+    auto* view = dynamic_cast<XlSxView*>(first.Record(0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->rowFields, 1);
+    auto* rows = dynamic_cast<XlSxLi*>(first.Record(1));
+    auto* columns = dynamic_cast<XlSxLi*>(first.Record(2));
+    ASSERT_TRUE(rows && columns);
+    EXPECT_EQ(rows->indexCount, 1);
+    ASSERT_EQ(rows->LineItemCount(), 2u);
+    EXPECT_EQ(columns->indexCount, 2);
+    ASSERT_EQ(columns->LineItemCount(), 1u);
+
+    XlPivotTable second;
+    reader.ReadPivotTable(&second);
+    ASSERT_EQ(second.Count(), 2u);
+    auto* lines = dynamic_cast<XlSxLi*>(second.Record(1));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->indexCount, 2);
+    EXPECT_EQ(lines->LineItemCount(), 1u);
+
+    XlPivotTable third;
+    reader.ReadPivotTable(&third);
+    EXPECT_EQ(third.Count(), 0u);
+}
+
+// The summary and user-defined properties come from the open compound file; a
+// closed reader has none to give.
+TEST(XlRecordGroupReading, PropertySetsOfTheOpenWorkbook) {
+    XlBinaryReader reader;
+    OcSummary closed;
+    EXPECT_EQ(Code([&] { reader.ReadSummary(&closed); }), 1003);
+    EXPECT_EQ(reader.GetRootStorage(), nullptr);
+    OpenFixture(reader, "fixtures/sheet/sheet_formatting.xls");
+    const XlBinaryReader& view = reader;
+    EXPECT_NE(view.GetRootStorage(), nullptr);
+    OcSummary summary;
+    reader.ReadSummary(&summary);
+    EXPECT_EQ(TextOf(summary.author), "openpyxl");
+    OcCustomPropertyList custom;
+    reader.ReadCustomProperties(&custom);
+    ASSERT_EQ(custom.properties.GetCount(), 1u);
+    EXPECT_STREQ(custom.properties.At(0)->name, "AppVersion");
+    reader.Close();
+    EXPECT_EQ(reader.GetRootStorage(), nullptr);
+    EXPECT_EQ(Code([&] { reader.ReadSummary(&summary); }), 1003);
+}
+
+// Close lets go of the drawing it was reading: after a new Open, the drawing
+// reader is not attached to anything until a drawing is read again.
+TEST(XlRecordGroupReading, CloseResetsTheDrawingReader) {
+    XlEshObjectFactory factory;
+    XlBinaryReader reader;
+    reader.SetDrawingObjectFactory(&factory);
+    OpenFixture(reader, "fixtures/sheet/sheet_charts_images.xls");
+    XlEshDrawingRoot root;
+    root.drawingKind = 1;
+    reader.ReadDrawingGroup(&root);
+    ASSERT_TRUE(root.found);
+    EXPECT_TRUE(reader.GetDrawingReader()->IsAttached());
+    reader.Close();
+    EXPECT_FALSE(reader.GetDrawingReader()->IsAttached());
+    EXPECT_EQ(reader.GetDrawingReader()->AttachedStream(), nullptr);
+    OpenFixture(reader, "fixtures/sheet/sheet_charts_images.xls");
+    EshContainer next(0xF000);
+    EXPECT_EQ(Code([&] { reader.ReadDrawingObject(&next); }), 1003);
+}
+
+// A mark brings the workbook stream back to where it was taken.
+TEST(XlRecordGroupReading, MarksReturnToTheirPosition) {
+    XlBinaryReader reader;
+    OpenFixture(reader, "fixtures/sheet/sheet_formatting.xls");
+    reader.SelectSubstream(3);
+    XlNoteTable notes;
+    reader.ReadNoteTable(&notes);
+    std::unique_ptr<OcMark> mark(reader.CreateMark());
+    const uint32_t here = reader.Stream()->Tell();
+    XlHyperlinkTable links;
+    reader.ReadHyperlinks(&links);
+    EXPECT_NE(reader.Stream()->Tell(), here);
+    reader.GoToMark(mark.get());
+    EXPECT_EQ(reader.Stream()->Tell(), here);
+    EXPECT_EQ(Code([&] { reader.GoToMark(nullptr); }), 1005);
+    EXPECT_EQ(Code([&] { reader.SetMark(nullptr); }), 1005);
+}
+
+// The sheet's drawing selection is read with its windows; a sheet without one
+// leaves the table without it.
+TEST(XlRecordGroupReading, SheetWindowsKeepTheDrawingSelection) {
+    const Bytes window2 = Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0);
+    const Bytes selection = Bytes().u16(0x0000).u16(0xF119).u32(0);  // an empty selection atom
+    TempFolder tmp;
+    const std::string path = tmp / "selection.xls";
+    for (bool withSelection : {true, false}) {
+        SCOPED_TRACE(withSelection);
+        Bytes sheet;
+        if (withSelection) sheet.record(0x00ED, selection);
+        sheet.record(0x023E, window2);
+        WriteCompoundFile(path, OneSheetWorkbook(sheet));
+        XlBinaryReader reader;
+        OpenFixture(reader, path.c_str());
+        reader.SelectSubstream(0);
+        XlSheetPresentationTable table;
+        reader.ReadSheetPresentations(&table);
+        EXPECT_EQ(table.PresentationCount(), 1u);
+        auto* drawing = dynamic_cast<XlMsoDrawingSelection*>(table.DrawingSelection());
+        if (!withSelection) {
+            EXPECT_EQ(table.DrawingSelection(), nullptr);
+            continue;
+        }
+        ASSERT_NE(drawing, nullptr);
+        ASSERT_EQ(drawing->DataLength(), 8u);
+        EXPECT_EQ(drawing->Data()[2], 0x19);
+        EXPECT_EQ(drawing->Data()[3], 0xF1);
+    }
+}
