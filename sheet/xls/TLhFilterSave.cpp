@@ -354,6 +354,14 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
     // moved is left out rather than put on other cells.
     const XlSheetEditLog* edits = fromSource ? XlSheetEditLog::Of(sheet) : nullptr;
     const bool moved = edits && !edits->IsEmpty();
+    // Formulas carried over may refer to any sheet whose rows or columns moved.
+    bool anyMoved = false;
+    for (int i = 0; fromSource && i < m_workbook.GetSheetCount() && !anyMoved; ++i) {
+        const XlSheetEditLog* log = XlSheetEditLog::Of(*m_workbook.GetSheet(i));
+        anyMoved = log && !log->IsEmpty();
+    }
+    const XlSheetEditLog unchanged;
+    const XlSheetEditLog& here = edits ? *edits : unchanged;
     const XlSubstreamPositions positions = fromSource ? m_reader->SubstreamPositions() : XlSubstreamPositions();
 
     XlSheetInfo info;
@@ -440,8 +448,8 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
         }
         XlConditionalFormatTable conditional;
         m_reader->ReadConditionalFormats(&conditional);
-        if (edits)
-            MoveConditionalFormats(*edits, conditional, [&](std::vector<uint8_t>& tokens) {
+        if (anyMoved)
+            MoveConditionalFormats(here, conditional, [&](std::vector<uint8_t>& tokens) {
                 return ShiftFormulaTokens(m_workbook, sheet, tokens);
             });
         m_writer.WriteConditionalFormats(&conditional);
@@ -469,10 +477,10 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
         };
         std::vector<RawRecord> validations =
             ReadGroupRecords(*m_reader, positions.dataValidation, {0x01B2, 0x01BE});
-        if (moved && !validations.empty() && validations.front().number == 0x01B2) {
+        if (anyMoved && !validations.empty() && validations.front().number == 0x01B2) {
             validations.erase(std::remove_if(validations.begin() + 1, validations.end(),
                                              [&](RawRecord& r) {
-                                                 return !MoveValidation(*edits, shift, r.payload);
+                                                 return !MoveValidation(here, shift, r.payload);
                                              }),
                               validations.end());
             // The head counts the validations that follow it.

@@ -207,7 +207,7 @@ bool ShiftRuleFormula(XlCf& rule, bool second, const XlFormulaShift& shift) {
 }  // namespace
 
 void MoveConditionalFormats(const XlSheetEditLog& log, XlConditionalFormatTable& table, const XlFormulaShift& shift) {
-    if (log.IsEmpty()) return;
+    if (log.IsEmpty() && !shift) return;
     for (uint32_t i = 0; i < table.FormatCount(); ++i) {
         XlConditionalFormat* format = table.GetFormat(i);
         XlCondFmt* head = format->CondFmt();
