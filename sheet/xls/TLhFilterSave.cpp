@@ -134,6 +134,37 @@ std::vector<RawRecord> ReadGroupRecords(XlBinaryReader& reader, int32_t position
     return records;
 }
 
+// A sheet's custom views: each from its begin record to its end record, with
+// whatever lies between.
+std::vector<RawRecord> ReadCustomViewRecords(XlBinaryReader& reader, int32_t position) {
+    constexpr uint16_t kBegin = 0x01AA;
+    constexpr uint16_t kEnd = 0x01AB;
+    std::vector<RawRecord> records;
+    if (position < 0) return records;
+    XlWorkbookStream* stream = reader.Stream();
+    stream->Seek(position, 0);
+    bool inView = false;
+    for (;;) {
+        if (stream->Remaining() < 4) break;
+        const uint16_t number = stream->ReadUInt16();
+        const uint16_t length = stream->ReadUInt16();
+        if (!inView && number != kBegin) break;
+        if (stream->Remaining() < length) throw CsException(kMalformed);
+        RawRecord record{number, std::vector<uint8_t>(length)};
+        uint32_t n = length;
+        if (length) stream->Read(record.payload.data(), n);
+        if (n != length) throw CsException(kMalformed);
+        records.push_back(std::move(record));
+        inView = number != kEnd;
+    }
+    // A view without its end is not written.
+    while (!records.empty() && inView) {
+        inView = records.back().number != kBegin;
+        records.pop_back();
+    }
+    return records;
+}
+
 void WriteRawRecords(XlBinaryWriter& writer, const std::vector<RawRecord>& records) {
     for (const RawRecord& r : records) {
         auto* bytes = new uint8_t[r.payload.size() ? r.payload.size() : 1];
@@ -303,9 +334,21 @@ void WorkbookSaver::SaveWorkbook() {
         XlStyleTable styles;
         m_reader->ReadStyleTable(&styles);
         if (styles.Count() > 0) m_writer.WriteStyles(&styles);
+        const std::vector<RawRecord> routing = ReadGroupRecords(*m_reader, m_reader->Positions().routing, {0x00B8, 0x00B9});
+        if (!routing.empty()) {
+            m_writer.AdvanceToGroup(XlWriteGroup::Routing);
+            WriteRawRecords(m_writer, routing);
+        }
     }
     m_writer.WriteColors(&colours);
     Report(m_progress, 25);
+    if (m_reader) {
+        const std::vector<RawRecord> views = ReadGroupRecords(*m_reader, m_reader->Positions().customViews, {0x01A9});
+        if (!views.empty()) {
+            m_writer.AdvanceToGroup(XlWriteGroup::CustomViewInfo);
+            WriteRawRecords(m_writer, views);
+        }
+    }
 
     XlSheetInfoTable sheets;
     XlSheetInfoTable sourceSheets;
@@ -434,6 +477,15 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
         if (fromSource) m_reader->ReadSheetPresentations(&views);
         UpdateSheetPresentation(sheet, active, views);
         m_writer.WriteSheetPresentation(&views);
+    }
+
+    // Custom views keep selections and panes at the source's cells.
+    if (fromSource && !moved) {
+        const std::vector<RawRecord> views = ReadCustomViewRecords(*m_reader, positions.customViews);
+        if (!views.empty()) {
+            m_writer.AdvanceToGroup(XlWriteGroup::CustomViews);
+            WriteRawRecords(m_writer, views);
+        }
     }
 
     {

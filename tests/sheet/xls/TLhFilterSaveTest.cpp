@@ -595,3 +595,73 @@ TEST(TLhFilterSave, OtherEntriesOfTheSourceAreKept) {
     root.Close(true);
     FileOps_fclose(file);
 }
+
+TEST(TLhFilterSave, RoutingAndCustomViewsAreCarriedOver) {
+    InstallFileOps();
+    TempFolder folder;
+    const std::string source = folder / "views.xls";
+    {
+        auto bytes = [](size_t n, uint8_t v) { return std::vector<uint8_t>(n, v); };
+        std::vector<uint8_t> s;
+        auto record = [&](uint16_t number, const std::vector<uint8_t>& payload) {
+            s.push_back(uint8_t(number));
+            s.push_back(uint8_t(number >> 8));
+            s.push_back(uint8_t(payload.size()));
+            s.push_back(uint8_t(payload.size() >> 8));
+            s.insert(s.end(), payload.begin(), payload.end());
+        };
+        const std::vector<uint8_t> bof = {0x00, 0x06, 0x05, 0x00, 0xDE, 0x1E, 0xCD, 0x07,
+                                          0xC9, 0x00, 0x01, 0x00, 0x06, 0x02, 0x00, 0x00};
+        std::vector<uint8_t> sheetBof = bof;
+        sheetBof[2] = 0x10;
+        record(0x0809, bof);
+        record(0x00B8, bytes(20, 0x11));
+        record(0x01A9, bytes(42, 0x22));
+        const size_t boundSheet = s.size();
+        record(0x0085, {0, 0, 0, 0, 0, 0, 1, 0, 'S'});
+        record(0x000A, {});
+        const uint32_t sheetAt = uint32_t(s.size());
+        for (int i = 0; i < 4; ++i) s[boundSheet + 4 + i] = uint8_t(sheetAt >> (8 * i));
+        record(0x0809, sheetBof);
+        record(0x023E, {0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        record(0x01AA, bytes(64, 0x33));
+        record(0x0080, bytes(8, 0));
+        record(0x01AB, {});
+        record(0x000A, {});
+        void* file = FileOps_fopen(source.c_str(), "w+b");
+        ASSERT_NE(file, nullptr);
+        {
+            SsrwOORootStorage root;
+            root.Create(file);
+            uint32_t n = uint32_t(s.size());
+            root.PutStream(u"Workbook", s.data(), n);
+            root.Close(false);
+        }
+        FileOps_fclose(file);
+    }
+    Book b;
+    b.wb->SnapshotFileOrder();
+    b.Number(0, 0, 1);
+    TLhFilter filter;
+    const std::string path = folder / "out.xls";
+    Save(filter, *b.wb, path, source);
+    const auto written = Substreams(path);
+    ASSERT_EQ(written.size(), 2u);
+    auto find = [](const Records& r, uint16_t number) {
+        for (size_t i = 0; i < r.size(); ++i)
+            if (r[i].first == number) return int(i);
+        return -1;
+    };
+    const int routing = find(written[0], 0x00B8);
+    ASSERT_GE(routing, 0);
+    EXPECT_EQ(written[0][size_t(routing)].second, std::string(20, '\x11'));
+    const int view = find(written[0], 0x01A9);
+    ASSERT_GE(view, 0);
+    EXPECT_EQ(written[0][size_t(view)].second, std::string(42, '\x22'));
+    const int begin = find(written[1], 0x01AA);
+    ASSERT_GE(begin, 0);
+    ASSERT_LT(size_t(begin) + 2, written[1].size());
+    EXPECT_EQ(written[1][size_t(begin)].second, std::string(64, '\x33'));
+    EXPECT_EQ(written[1][size_t(begin) + 1].first, 0x0080);
+    EXPECT_EQ(written[1][size_t(begin) + 2].first, 0x01AB);
+}
