@@ -544,28 +544,44 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
     }
 }
 
-// Every stream and storage below source into target; at the top, all but the
-// workbook stream.
-void CopyEntries(SsrwOOStorage& target, SsrwOOStorage& source, bool skipWorkbook) {
-    int32_t count = 0;
-    std::unique_ptr<SsrwOOStatInfo[]> entries(source.Enumerate(count));
-    for (int32_t i = 0; i < count; ++i) {
-        SsrwOOStatInfo& entry = entries[i];
-        const std::u16string name = entry.GetNameUtf16();
-        if (skipWorkbook && name == u"Workbook") continue;
-        if (!entry.IsStream()) {
-            std::unique_ptr<SsrwOOStorage> from(source.OpenStorage(name.c_str()));
-            std::unique_ptr<SsrwOOStorage> to(target.CreateStorage(name.c_str()));
-            SsrwClsid clsid;
-            entry.GetClassId(&clsid);
-            to->SetClass(clsid);
-            CopyEntries(*to, *from, false);
-            to->Close(false);
-            from->Close(true);
-        } else {
-            std::unique_ptr<SsrwOOStorageStream> from(source.OpenStream(name.c_str()));
-            std::unique_ptr<SsrwOOStorageStream> to(target.CreateStream(name.c_str()));
-            std::vector<uint8_t> chunk(4096);
+// Every stream and storage below source into target, all but the workbook
+// stream at the top. The storage tree is walked with a list of its own, not by
+// recursion, as its depth is the file's to choose.
+void CopyEntries(SsrwOOStorage& target, SsrwOOStorage& source) {
+    struct Level {
+        SsrwOOStorage* to;
+        SsrwOOStorage* from;
+        bool top;
+    };
+    struct Opened {
+        std::unique_ptr<SsrwOOStorage> storage;
+        bool written;
+    };
+    std::vector<Opened> opened;  // closed children first, once everything is copied
+    std::vector<Level> pending{{&target, &source, true}};
+    std::vector<uint8_t> chunk(4096);
+    while (!pending.empty()) {
+        const Level level = pending.back();
+        pending.pop_back();
+        int32_t count = 0;
+        std::unique_ptr<SsrwOOStatInfo[]> entries(level.from->Enumerate(count));
+        for (int32_t i = 0; i < count; ++i) {
+            SsrwOOStatInfo& entry = entries[i];
+            const std::u16string name = entry.GetNameUtf16();
+            if (level.top && name == u"Workbook") continue;
+            if (!entry.IsStream()) {
+                opened.push_back(Opened{std::unique_ptr<SsrwOOStorage>(level.from->OpenStorage(name.c_str())), false});
+                SsrwOOStorage* from = opened.back().storage.get();
+                opened.push_back(Opened{std::unique_ptr<SsrwOOStorage>(level.to->CreateStorage(name.c_str())), true});
+                SsrwOOStorage* to = opened.back().storage.get();
+                SsrwClsid clsid;
+                entry.GetClassId(&clsid);
+                to->SetClass(clsid);
+                pending.push_back(Level{to, from, false});
+                continue;
+            }
+            std::unique_ptr<SsrwOOStorageStream> from(level.from->OpenStream(name.c_str()));
+            std::unique_ptr<SsrwOOStorageStream> to(level.to->CreateStream(name.c_str()));
             for (uint32_t left = entry.GetSize(); left > 0;) {
                 uint32_t n = std::min<uint32_t>(left, uint32_t(chunk.size()));
                 from->Read(chunk.data(), n);
@@ -579,6 +595,7 @@ void CopyEntries(SsrwOOStorage& target, SsrwOOStorage& source, bool skipWorkbook
             from->Close(true);
         }
     }
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) it->storage->Close(!it->written);
 }
 
 // The whole file behind an open handle, copied to path.
@@ -735,7 +752,7 @@ void AssembleOutput(void* output, const std::string& written, const std::string*
         FileCloser closer{file};
         SsrwOORootStorage from;
         from.Open(file, SSRW_READ);
-        CopyEntries(root, from, true);
+        CopyEntries(root, from);
         from.Close(true);
     }
     root.Close(false);
