@@ -665,3 +665,52 @@ TEST(TLhFilterSave, RoutingAndCustomViewsAreCarriedOver) {
     EXPECT_EQ(written[1][size_t(begin) + 1].first, 0x0080);
     EXPECT_EQ(written[1][size_t(begin) + 2].first, 0x01AB);
 }
+
+TEST(TLhFilterSave, DamagedSourcesFailCleanly) {
+    InstallFileOps();
+    TempFolder folder;
+    std::vector<std::string> sources = {"fixtures/malformed/bad_cfb_truncated.xls",
+                                        "fixtures/malformed/wrong_ext_csv_named.xls",
+                                        "fixtures/malformed/wrong_ext_xls_named.xlsx"};
+    // Cut and scribbled copies of a real workbook.
+    const std::string whole = ReadFile("fixtures/sheet/sheet_formatting.xls");
+    ASSERT_FALSE(whole.empty());
+    for (size_t cut : {whole.size() / 4, whole.size() / 2, whole.size() * 9 / 10}) {
+        const std::string path = folder / ("cut" + std::to_string(cut) + ".xls");
+        SaveOverWith(path, whole.substr(0, cut));
+        sources.push_back(path);
+    }
+    for (size_t at : {size_t(1024), size_t(2048), whole.size() / 3, whole.size() / 2}) {
+        std::string scribbled = whole;
+        for (size_t i = at; i < at + 64 && i < scribbled.size(); ++i) scribbled[i] = char(scribbled[i] ^ 0x5A);
+        const std::string path = folder / ("scribbled" + std::to_string(at) + ".xls");
+        SaveOverWith(path, scribbled);
+        sources.push_back(path);
+    }
+    const std::string output = folder / "old.xls";
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source);
+        SaveOverWith(output, "the old file");
+        Book b;
+        b.Number(0, 0, 1);
+        b.wb->SnapshotFileOrder();
+        TLhFilter filter;
+        void* out = FileOps_fopen(output.c_str(), "r+");
+        void* in = FileOps_fopen(source.c_str(), "r");
+        ASSERT_TRUE(out && in);
+        bool failed = false;
+        try {
+            filter.SaveWithSource(out, in, *b.wb, nullptr);
+        } catch (const CsException&) {
+            failed = true;
+        }
+        FileOps_fclose(out);
+        FileOps_fclose(in);
+        if (failed) {
+            EXPECT_EQ(ReadFile(output), "the old file");
+        } else {
+            XlBinaryReader reader;
+            EXPECT_EQ(reader.Open(output, u""), 0);
+        }
+    }
+}
