@@ -15,6 +15,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlObjectFactory.h"
 #include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
+#include "RXF_Excel/src/XlObjectModel/XlSortFilter.h"
 #include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
 #include "base/cfb/SsrwLib.h"
 #include "base/cfb/SsrwOO.h"
@@ -445,6 +446,10 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
     }
 
     if (fromSource && !moved) {
+        // The sort keys and the scenarios name cells of the source.
+        XlSortInfo sort;
+        m_reader->GetSortInfo(&sort);
+        m_writer.WriteSortInfo(&sort);
         m_writer.AdvanceToGroup(XlWriteGroup::Scenarios);
         WriteRawRecords(m_writer, ReadGroupRecords(*m_reader, positions.scenarios, {0x00AE, 0x00AF}));
         WriteRawRecords(m_writer, ReadGroupRecords(*m_reader, positions.autoFilter, {0x009B, 0x009D, 0x009E}));
@@ -469,6 +474,14 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
         if (!notes.empty()) {
             m_writer.AdvanceToGroup(XlWriteGroup::Notes);
             WriteRawRecords(m_writer, notes);
+        }
+        if (!moved) {
+            const std::vector<RawRecord> consolidation =
+                ReadGroupRecords(*m_reader, positions.consolidation, {0x0050, 0x0051, 0x0052, 0x01B5});
+            if (!consolidation.empty()) {
+                m_writer.AdvanceToGroup(XlWriteGroup::DataConsolidation);
+                WriteRawRecords(m_writer, consolidation);
+            }
         }
     }
 
