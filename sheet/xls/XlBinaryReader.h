@@ -102,8 +102,9 @@ struct XlSubstreamPositions {
 };
 
 // The compound-file reader base lends it the summary, the user-defined
-// properties and the macro storage copy, read from the open root storage.
-class XlBinaryReader : public OcBinaryReader {
+// properties and the macro storage copy, read from the open root storage; the
+// record model and the filter may reach every group through XlReader.
+class XlBinaryReader : public OcBinaryReader, public XlReader {
 public:
     static constexpr int32_t kNoPassword = -1;
     static constexpr int32_t kWrongPassword = -2;
@@ -123,8 +124,30 @@ public:
     // The same over a file the caller opened through the engines' file
     // operations; the handle stays the caller's and is not closed by Close.
     int32_t Open(void* file, const std::u16string& password);
-    void Close();
+    void Close() override;
     bool IsOpen() const;
+    // The interface's open: no password, the result code dropped (an encrypted
+    // workbook then reads nothing).
+    void Open(void* engineFile) override { Open(engineFile, std::u16string()); }
+
+    // The reader interface's operations that the compound-file reader base
+    // implements, and the empty ones.
+    void ReadSummary(OcSummary* summary) override { OcBinaryReader::ReadSummary(summary); }
+    void ReadCustomProperties(OcCustomPropertyList* properties) override {
+        OcBinaryReader::ReadCustomProperties(properties);
+    }
+    void FormatHook(void* argument) override { DefaultHook(argument); }
+    void ReadMacros(OcMacros::OcStorage** holder) override { ReadMacroProject(holder); }
+    void ReadMsoEnvelope(OcMsoEnvelope*) override {}
+    void GetMark(OcMark* mark) override { OcBinaryReader::GetMark(mark); }
+    void PositionAtChild(EshObject* record, int32_t index) override {
+        OcBinaryReader::PositionAtChild(record, index);
+    }
+    void ResetToChild(EshObject* record, int32_t index) override { OcBinaryReader::ResetToChild(record, index); }
+    void ReadDrawingRoot(OcEshRoot* root) override { OcBinaryReader::ReadDrawingRoot(root); }
+    // kind: 1 drawing group, 2 and 4 header and footer pictures, 3 the drawing
+    // of the object read last; a root of another class is refused with 1005.
+    void ReadDrawingGroup(EshRoot* root, int32_t kind) override;
 
     // The opened compound file; null while the reader is closed.
     SsrwOORootStorage* GetRootStorage() override { return m_storage.get(); }
@@ -154,41 +177,53 @@ public:
     // Record groups of the workbook globals, each into the caller's collection; a
     // group the workbook lacks leaves it empty (the windows and the palette get
     // their defaults).
-    void ReadFontTable(XlFontTable* table);
-    void ReadFormatTable(XlContentFormatTable* table);
-    void ReadCellFormatTable(XlCellFormatTable* table);
-    void ReadNameTable(XlNameTable* table);
-    void ReadStyleTable(XlStyleTable* table);
-    void ReadDocumentPresentations(XlDocumentPresentationTable* table);
-    void ReadColorTable(XlColorTable* table);
-    void GetSheetInfos(XlSheetInfoTable* table);
+    void ReadFontTable(XlFontTable* table) override;
+    void ReadFormatTable(XlContentFormatTable* table) override;
+    void ReadCellFormatTable(XlCellFormatTable* table) override;
+    void ReadNameTable(XlNameTable* table) override;
+    void ReadStyleTable(XlStyleTable* table) override;
+    void ReadDocumentPresentations(XlDocumentPresentationTable* table) override;
+    void ReadColorTable(XlColorTable* table) override;
+    void GetSheetInfos(XlSheetInfoTable* table) override;
     // The shared string whose index the string holds: negative 1005, too large 1006.
-    void ReadString(XlString* string);
-    void ReadStringTable(XlStringTable* table);
-    void ReadLinkTable(XlLinkTable* table);
-    void ReadLink(XlLink* link);
-    void ReadExternSheet(ChVector<XlXti*>* entries);
+    void ReadString(XlString* string) override;
+    void ReadStringTable(XlStringTable* table) override;
+    void ReadLinkTable(XlLinkTable* table) override;
+    void ReadLink(XlLink* link) override;
+    void ReadExternSheet(ChVector<XlXti*>* entries) override;
     void GetDocumentProperties(XlDocumentProperties* out) const;
+    void GetDocumentProperties(XlDocumentProperties* out) override {
+        static_cast<const XlBinaryReader&>(*this).GetDocumentProperties(out);
+    }
     void GetDocumentInfo(XlDocumentInfo* out) const;
+    void GetDocumentInfo(XlDocumentInfo* out) override {
+        static_cast<const XlBinaryReader&>(*this).GetDocumentInfo(out);
+    }
     void GetDocumentProtection(XlDocumentProtection* out) const;
+    void GetDocumentProtection(XlDocumentProtection* out) override {
+        static_cast<const XlBinaryReader&>(*this).GetDocumentProtection(out);
+    }
     void GetFileProtection(XlFileProtection* out) const;
+    void GetFileProtection(XlFileProtection* out) override {
+        static_cast<const XlBinaryReader&>(*this).GetFileProtection(out);
+    }
     // Globals groups kept as records; a group found missing is not looked for again.
-    void ReadPivotInfos(XlPivotInfoTable* table);
-    void ReadInterfaceTable(XlInterfaceTable* table);
-    void ReadRouting(XlRouting* routing);
-    void ReadCustomViewInfos(XlCustomViewInfoTable* table);
+    void ReadPivotInfos(XlPivotInfoTable* table) override;
+    void ReadInterfaceTable(XlInterfaceTable* table) override;
+    void ReadRouting(XlRouting* routing) override;
+    void ReadCustomViewInfos(XlCustomViewInfoTable* table) override;
     // The XCT and CRN records after the link ReadLink read last; with chunks on
     // (the table's first value) at most its second value of them per call.
-    void ReadExternalCache(XlLinkOperandTable* table);
+    void ReadExternalCache(XlLinkOperandTable* table) override;
     // The records of the "Revision Log" stream up to its EOF.
-    void ReadChangeHistory(XlChangeHistory* history);
+    void ReadChangeHistory(XlChangeHistory* history) override;
     // The macro project storage with everything below it; nothing when the
     // workbook has none.
     void ReadMacroProject(OcMacros::OcStorage** holder);
 
     // Marks of the workbook stream position (and the drawing reader's place when
     // a drawing is attached); a mark that is no XlMark: CsException 1005.
-    OcMark* CreateMark();
+    OcMark* CreateMark() override;
     void SetMark(OcMark* mark) override;
     void GoToMark(OcMark* mark);
 
@@ -237,37 +272,37 @@ public:
     // The cell table of the selected sheet (sheet 0 when none is): a block of at
     // most 32 rows with their cells, one row with its cells, the next Row record
     // alone, or the next cell in stream order. Nothing left: the argument stays empty.
-    void ReadRowBlock(XlRowBlock* block);
-    void ReadNextCellRow(XlCellRow* row);
-    void ReadNextRowProperties(XlRowProperties* properties);
-    void ReadNextCell(XlCell* cell);
+    void ReadRowBlock(XlRowBlock* block) override;
+    void ReadNextCellRow(XlCellRow* row) override;
+    void ReadNextRowProperties(XlRowProperties* properties) override;
+    void ReadNextCell(XlCell* cell) override;
 
     // Record groups of the selected sheet (sheet 0 when none is, except for the
     // windows and merged areas, which need a selected sheet).
-    void ReadSheetPresentations(XlSheetPresentationTable* table);
-    void ReadColumnTable(XlColumnTable* table);
-    void ReadMergeTable(XlMergeTable* table);
-    void ReadConditionalFormats(class XlConditionalFormatTable* table);
-    void GetWorksheetProperties(XlWorksheetProperties* out);
-    void GetWorksheetProtection(XlWorksheetProtection* out);
-    void GetCalculationProperties(XlCalculationProperties* out);
-    void GetCellTableInfo(XlCellTableInfo* out);
-    void GetPageProperties(XlPageProperties* out);
-    void GetSortInfo(XlSortInfo* out);
-    void GetSheetInfo(XlSheetInfo* out);
+    void ReadSheetPresentations(XlSheetPresentationTable* table) override;
+    void ReadColumnTable(XlColumnTable* table) override;
+    void ReadMergeTable(XlMergeTable* table) override;
+    void ReadConditionalFormats(class XlConditionalFormatTable* table) override;
+    void GetWorksheetProperties(XlWorksheetProperties* out) override;
+    void GetWorksheetProtection(XlWorksheetProtection* out) override;
+    void GetCalculationProperties(XlCalculationProperties* out) override;
+    void GetCellTableInfo(XlCellTableInfo* out) override;
+    void GetPageProperties(XlPageProperties* out) override;
+    void GetSortInfo(XlSortInfo* out) override;
+    void GetSheetInfo(XlSheetInfo* out) override;
     // Groups kept as records: each empties its destination and reads the group
     // again from its start; a pivot table call reads the next pivot table.
-    void ReadNoteTable(XlNoteTable* table);
-    void ReadPivotTable(XlPivotTable* table);
-    void ReadDataValidations(XlDataValidityTable* table);
-    void ReadHyperlinks(XlHyperlinkTable* table);
-    void ReadScenarios(XlScenarioTable* table);
-    void ReadCustomViews(XlCustomViewTable* table);
-    void ReadPhoneticTable(XlPhoneticTable* table);
-    void ReadAutoFilters(XlAutoFilterTable* table);
-    void ReadDataConsolidation(XlDataConsolidationInfo* info);
-    void ReadFeatures(XlRangeProtectionTable* table);
-    void ReadTableFeatures(XlCollection* records);
+    void ReadNoteTable(XlNoteTable* table) override;
+    void ReadPivotTable(XlPivotTable* table) override;
+    void ReadDataValidations(XlDataValidityTable* table) override;
+    void ReadHyperlinks(XlHyperlinkTable* table) override;
+    void ReadScenarios(XlScenarioTable* table) override;
+    void ReadCustomViews(XlCustomViewTable* table) override;
+    void ReadPhoneticTable(XlPhoneticTable* table) override;
+    void ReadAutoFilters(XlAutoFilterTable* table) override;
+    void ReadDataConsolidation(XlDataConsolidationInfo* info) override;
+    void ReadFeatures(XlRangeProtectionTable* table) override;
+    void ReadTableFeatures(XlCollection* records) override;
 
     // Drawings and the byte blocks they point at. The drawing reader makes its
     // records with the factory given here (the caller's, kept while reading).
@@ -284,12 +319,12 @@ public:
     void ReadDrawingObject(EshObject* object) override;
     // The block that data describes (start position, offset, wanted length as
     // the buffer's capacity); the size says how much of it was there.
-    void ReadBinaryData(XlBinaryData* data);
+    void ReadBinaryData(XlBinaryData* data) override;
     // One drawing object of the selected sheet per call, with its OBJ data, its
     // text box text and where its picture or embedded chart lies; an empty info
     // once the sheet has none left.
-    void ReadGraphicsInfo(XlGraphicsInfo* info);
-    void ReadSheetBackground(XlSheetBackgroundInfo* background);
+    void ReadGraphicsInfo(XlGraphicsInfo* info) override;
+    void ReadSheetBackground(XlSheetBackgroundInfo* background) override;
     // Where the next drawing object's drawing record is (-1 none left), and where
     // the one ReadGraphicsInfo read last was.
     int32_t NextObjectPosition() const { return m_substream.firstDrawingPosition; }

@@ -94,6 +94,14 @@ void XlBinaryReader::ResetDrawingReader() {
     if (m_drawingReader) m_drawingReader->Reset();
 }
 
+void XlBinaryReader::ReadDrawingGroup(EshRoot* root, int32_t kind) {
+    if (!root) throw CsException(CsError::MissingObject);
+    auto* drawing = dynamic_cast<XlEshDrawingRoot*>(root);
+    if (!drawing) throw CsException(CsError::OutOfRange);
+    drawing->drawingKind = kind;
+    ReadDrawingGroup(drawing);
+}
+
 void XlBinaryReader::ReadDrawingGroup(XlEshDrawingRoot* root) {
     if (!root) throw CsException(CsError::MissingObject);
     root->found = false;

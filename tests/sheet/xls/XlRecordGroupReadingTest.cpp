@@ -303,3 +303,138 @@ TEST(XlRecordGroupReading, SheetWindowsKeepTheDrawingSelection) {
         EXPECT_EQ(drawing->Data()[3], 0xF1);
     }
 }
+
+// The same reader through the record model's interfaces: the groups, the
+// property sets, the drawing group by kind, Close and Open.
+TEST(XlRecordGroupReading, ThroughTheReaderInterfaces) {
+    XlEshObjectFactory factory;
+    XlBinaryReader reader;
+    reader.SetDrawingObjectFactory(&factory);
+    XlReader& model = reader;
+    OcReader& base = reader;
+    InstallDefaultFileOps();
+    void* file = FileOps_fopen("fixtures/sheet/sheet_formatting.xls", "rb");
+    ASSERT_NE(file, nullptr);
+    base.Open(file);
+    ASSERT_TRUE(reader.IsOpen());
+    OcSummary summary;
+    base.ReadSummary(&summary);
+    EXPECT_EQ(TextOf(summary.author), "openpyxl");
+    OcCustomPropertyList custom;
+    base.ReadCustomProperties(&custom);
+    EXPECT_EQ(custom.properties.GetCount(), 1u);
+    base.FormatHook(nullptr);
+    OcMacros::OcStorage* macros = nullptr;
+    base.ReadMacros(&macros);
+    EXPECT_EQ(macros, nullptr);  // the workbook has no macro project
+
+    reader.SelectSubstream(3);
+    XlNoteTable notes;
+    model.ReadNoteTable(&notes);
+    EXPECT_EQ(notes.Count(), 3u);
+    XlDocumentProperties properties;
+    model.GetDocumentProperties(&properties);
+    EXPECT_EQ(properties.codePage, reader.DocumentProperties().codePage);
+
+    EshRoot plain;
+    EXPECT_EQ(Code([&] { model.ReadDrawingGroup(&plain, 1); }), 1005);
+    EXPECT_EQ(Code([&] { model.ReadDrawingGroup(nullptr, 1); }), 1003);
+    XlEshDrawingRoot root;
+    model.ReadDrawingGroup(&root, 1);
+    EXPECT_EQ(root.drawingKind, 1);
+    EXPECT_TRUE(root.found);
+
+    base.Close();
+    EXPECT_FALSE(reader.IsOpen());
+    FileOps_fclose(file);
+}
+
+// Hand-made groups no fixture holds: pivot caches up to the record that ends
+// them, an external cache read whole and in chunks, consolidation records in
+// stream order, a scenario manager and phonetic settings with their range.
+TEST(XlRecordGroupReading, HandMadeGroupsOfGlobalsAndSheet) {
+    Bytes sheet;
+    sheet.record(0x00EF, Bytes().u16(3).u16(0x0031).u16(1).u16(2).u16(4).u16(1).u16(5));
+    sheet.record(0x0050, Bytes().u16(9).u16(1).u16(0).u16(1));
+    sheet.record(0x0050, Bytes().u16(1).u16(0).u16(1).u16(0));
+    sheet.record(0x00AE, Bytes().u16(0).u16(0xFFFF).u16(0xFFFF).u16(0));
+    sheet.record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0));
+
+    Bytes s;
+    s.record(0x0809, Biff8Bof());
+    const size_t boundSheet = s.b.size() + 4;
+    s.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("A"));
+    s.record(0x00D5, Bytes().u16(1));
+    s.record(0x00E3, Bytes().u16(1));
+    s.record(0x00D5, Bytes().u16(2));
+    s.record(0x0160, Bytes().u16(0));
+    s.record(0x01AE, Bytes().u16(1).u16(0x0401));
+    s.record(0x0059, Bytes().u16(1).u16(0));
+    s.record(0x005A, Bytes().u8(0).u8(0).u16(0).u8(1).u32(0).u32(0x40450000));  // 42
+    s.record(0x0017, Bytes().u16(1).u16(0).u16(0).u16(0));
+    s.record(0x000A, Bytes());
+    const uint32_t at = uint32_t(s.b.size());
+    for (int i = 0; i < 4; ++i) s.b[boundSheet + i] = uint8_t(at >> (8 * i));
+    s.record(0x0809, Biff8Bof(0x0010));
+    s.raw(sheet.b);
+    s.record(0x000A, Bytes());
+    TempFolder tmp;
+    const std::string path = tmp / "groups.xls";
+    WriteCompoundFile(path, s.b);
+    XlBinaryReader reader;
+    OpenFixture(reader, path.c_str());
+
+    XlPivotInfoTable caches;
+    reader.ReadPivotInfos(&caches);
+    ASSERT_EQ(caches.PivotInfoCount(), 2u);
+    EXPECT_EQ(caches.GetPivotInfo(0)->Count(), 2u);  // SXStreamID and SXVS
+    EXPECT_EQ(caches.GetPivotInfo(1)->Count(), 1u);  // stopped by UsesELFs
+    EXPECT_EQ(caches.GetPivotInfo(1)->Record(0)->RecordNumber(), 0x00D5);
+
+    XlLinkTable links;
+    reader.ReadLinkTable(&links);
+    XlLinkOperandTable cache;
+    reader.ReadExternalCache(&cache);
+    ASSERT_EQ(cache.Count(), 2u);
+    EXPECT_EQ(cache.Record(0)->RecordNumber(), 0x0059);
+    EXPECT_EQ(cache.Record(1)->RecordNumber(), 0x005A);
+    reader.ReadExternalCache(&cache);  // the cursor was used up
+    EXPECT_EQ(cache.Count(), 0u);
+    reader.ReadLinkTable(&links);
+    XlLinkOperandTable chunk;
+    chunk.first = 1;
+    chunk.second = 1;
+    reader.ReadExternalCache(&chunk);
+    ASSERT_EQ(chunk.Count(), 1u);
+    EXPECT_EQ(chunk.Record(0)->RecordNumber(), 0x0059);
+    reader.ReadExternalCache(&chunk);
+    ASSERT_EQ(chunk.Count(), 1u);
+    EXPECT_EQ(chunk.Record(0)->RecordNumber(), 0x005A);
+    reader.ReadExternalCache(&chunk);
+    EXPECT_EQ(chunk.Count(), 0u);
+
+    reader.SelectSubstream(0);
+    XlPhoneticTable phonetic;
+    reader.ReadPhoneticTable(&phonetic);
+    EXPECT_EQ(phonetic.font, 3);
+    EXPECT_EQ(phonetic.phoneticType, 1);
+    EXPECT_EQ(phonetic.alignment, 0);
+    EXPECT_EQ(phonetic.flagBit4, 1);
+    EXPECT_EQ(phonetic.flagBit5, 1);
+    ASSERT_EQ(phonetic.RangeCount(), 1u);
+    EXPECT_EQ(phonetic.GetRange(0)->firstRow, 2);
+    EXPECT_EQ(phonetic.GetRange(0)->lastColumn, 5);
+
+    XlDataConsolidationInfo consolidation;
+    reader.ReadDataConsolidation(&consolidation);
+    ASSERT_EQ(consolidation.Count(), 2u);
+    auto* first = dynamic_cast<XlDCon*>(consolidation.Record(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->function, 9);
+    EXPECT_TRUE(first->leftLabels);
+
+    XlScenarioTable scenarios;
+    reader.ReadScenarios(&scenarios);
+    ASSERT_EQ(scenarios.Count(), 1u);
+    EXPECT_NE(dynamic_cast<XlScenMan*>(scenarios.Record(0)), nullptr);
+}
