@@ -20,6 +20,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookExtras.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
 #include "RXF_Excel/src/XlObjectModel/XlEshClient.h"
+#include "base/oc/OcMacros.h"
 #include "base/oc/OcSummary.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -437,4 +438,75 @@ TEST(XlRecordGroupReading, HandMadeGroupsOfGlobalsAndSheet) {
     reader.ReadScenarios(&scenarios);
     ASSERT_EQ(scenarios.Count(), 1u);
     EXPECT_NE(dynamic_cast<XlScenMan*>(scenarios.Record(0)), nullptr);
+}
+
+namespace {
+
+// A workbook file whose root holds the workbook stream, a revision log and a
+// macro project storage with one stream.
+void WriteSharedWorkbook(const std::string& path, const std::vector<uint8_t>& workbook,
+                         const std::vector<uint8_t>& revisionLog) {
+    InstallDefaultFileOps();
+    void* h = FileOps_fopen(path.c_str(), "w+b");
+    ASSERT_NE(h, nullptr);
+    {
+        SsrwOORootStorage root;
+        root.Create(h);
+        auto put = [](SsrwOOStorage& into, const char16_t* name, const std::vector<uint8_t>& bytes) {
+            std::unique_ptr<SsrwOOStorageStream> s(into.CreateStream(name));
+            uint32_t n = uint32_t(bytes.size());
+            if (n) s->Write(bytes.data(), n);
+        };
+        put(root, u"Workbook", workbook);
+        put(root, u"Revision Log", revisionLog);
+        std::unique_ptr<SsrwOOStorage> project(root.CreateStorage(u"_VBA_PROJECT_CUR"));
+        put(*project, u"PROJECT", {'I', 'D', '=', '1'});
+        project->Close(false);
+        project.reset();
+        root.Close(false);
+    }
+    FileOps_fclose(h);
+}
+
+}  // namespace
+
+// The revision log is read up to its EOF into the change history, with the
+// revision records' own classes, and the workbook stream reads on afterwards;
+// the macro project storage is copied with its stream.
+TEST(XlRecordGroupReading, RevisionLogAndMacroProject) {
+    Bytes sheet;
+    sheet.record(0x001C, Bytes().u16(1).u16(2).u16(0).u16(1).u16(1).u8(0).str8("A").u8(0));
+    Bytes log;
+    log.record(0x0139, Bytes().u32(0x01020304));  // a number without a class of its own
+    log.record(0x013D, Bytes().u16(1).u16(2).u16(3));
+    log.record(0x000A, Bytes());
+    log.record(0x013D, Bytes().u16(9));  // after the EOF: not read
+    TempFolder tmp;
+    const std::string path = tmp / "shared.xls";
+    WriteSharedWorkbook(path, OneSheetWorkbook(sheet), log.b);
+    XlBinaryReader reader;
+    OpenFixture(reader, path.c_str());
+
+    XlChangeHistory history;
+    reader.ReadChangeHistory(&history);
+    ASSERT_EQ(history.Count(), 2u);
+    EXPECT_NE(dynamic_cast<XlRevisionLogEntry*>(history.Record(0)), nullptr);
+    auto* tabs = dynamic_cast<XlRevisionTabId*>(history.Record(1));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->Count(), 3u);
+    EXPECT_EQ(tabs->Ids()[2], 3);
+
+    // The parser reads the workbook stream again.
+    XlNoteTable notes;
+    reader.ReadNoteTable(&notes);
+    EXPECT_EQ(notes.Count(), 1u);
+
+    OcMacros::OcStorage* project = nullptr;
+    reader.ReadMacroProject(&project);
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(project->children.GetCount(), 1u);
+    auto* stream = dynamic_cast<OcMacros::OcStream*>(project->children.At(0));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->data.size, 4u);
+    delete project;
 }
