@@ -46,10 +46,8 @@ constexpr int32_t kMalformed = 3002;
 constexpr uint16_t kBof = 0x0809;
 constexpr uint16_t kEof = 0x000A;
 constexpr uint16_t kFilePass = 0x002F;
-constexpr uint16_t kIndex = 0x020B;
 
 constexpr int32_t kWorksheet = 0;
-constexpr int32_t kChartSheet = 2;
 
 void Report(TL_Engine::iTLhFilter::iTLhFilterProgress* progress, unsigned percent) {
     if (progress) progress->SetProgress(percent);
