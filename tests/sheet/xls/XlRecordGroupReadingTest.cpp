@@ -510,3 +510,68 @@ TEST(XlRecordGroupReading, RevisionLogAndMacroProject) {
     EXPECT_EQ(stream->data.size, 4u);
     delete project;
 }
+
+// Custom views: each view from its begin record to its end record whatever lies
+// between; the sheet's own windows stop where the first view begins. The
+// workbook's custom view windows are read from the globals.
+TEST(XlRecordGroupReading, CustomViewsAndTheirWindows) {
+    Bytes begin;
+    for (int i = 0; i < 16; ++i) begin.u8(uint8_t(i + 1));
+    begin.u32(1).u32(100).u32(64).u32(3).u32(0).u16(0).u16(0).u16(0).u16(0);
+    begin.u32(0).u32(0).u32(0).u32(0).u16(0).u16(0);
+    const Bytes selection = Bytes().u8(3).u16(0).u16(0).u16(0).u16(1).u16(0).u16(0).u8(0).u8(0);
+    const Bytes inView = Bytes().u8(0).u16(0).u16(0).u16(0).u16(1).u16(0).u16(0).u8(0).u8(0);
+    Bytes sheet;
+    sheet.record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0));
+    sheet.record(0x001D, selection);
+    sheet.record(0x01AA, begin);
+    sheet.record(0x001D, inView);
+    sheet.record(0x01AB, Bytes().u16(1));
+    sheet.record(0x01AA, begin);
+    sheet.record(0x01AB, Bytes().u16(0));
+
+    std::vector<uint8_t> workbook = OneSheetWorkbook(sheet);
+    // Two workbook custom view windows before the globals' BoundSheet8.
+    Bytes window;
+    window.u32(0).u32(0);
+    for (int i = 0; i < 16; ++i) window.u8(uint8_t(i + 1));
+    window.u32(10).u32(20).u32(300).u32(200).u16(600).u16(0).u16(0).u16(0).u16(0);
+    window.u16(1).u8(0).str8("V");
+    Bytes views;
+    views.record(0x01A9, window).record(0x01A9, window);
+    const size_t globalsBof = 4 + 16;
+    workbook.insert(workbook.begin() + globalsBof, views.b.begin(), views.b.end());
+    // The sheet moved down by what was inserted.
+    const size_t boundSheet = globalsBof + views.b.size() + 4;
+    uint32_t at = 0;
+    for (int i = 0; i < 4; ++i) at |= uint32_t(workbook[boundSheet + i]) << (8 * i);
+    at += uint32_t(views.b.size());
+    for (int i = 0; i < 4; ++i) workbook[boundSheet + i] = uint8_t(at >> (8 * i));
+    TempFolder tmp;
+    const std::string path = tmp / "views.xls";
+    WriteCompoundFile(path, workbook);
+    XlBinaryReader reader;
+    OpenFixture(reader, path.c_str());
+
+    XlCustomViewInfoTable windows;
+    reader.ReadCustomViewInfos(&windows);
+    ASSERT_EQ(windows.Count(), 2u);
+    auto* first = dynamic_cast<XlUserBView*>(windows.Record(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->width, 300);
+
+    reader.SelectSubstream(0);
+    XlCustomViewTable table;
+    reader.ReadCustomViews(&table);
+    ASSERT_EQ(table.ViewCount(), 2u);
+    ASSERT_EQ(table.GetView(0)->Count(), 3u);
+    EXPECT_EQ(table.GetView(0)->Record(1)->RecordNumber(), 0x001D);
+    EXPECT_EQ(table.GetView(0)->Record(2)->RecordNumber(), 0x01AB);
+    EXPECT_EQ(table.GetView(1)->Count(), 2u);
+
+    XlSheetPresentationTable presentations;
+    reader.ReadSheetPresentations(&presentations);
+    ASSERT_EQ(presentations.PresentationCount(), 1u);
+    EXPECT_NE(presentations.GetPresentation(0)->GetSelection(3), nullptr);
+    EXPECT_EQ(presentations.GetPresentation(0)->GetSelection(0), nullptr);  // the view's own
+}
