@@ -17,6 +17,17 @@ namespace FormulaEvaluation {
 class TokenVisitor;
 }
 
+// Where a cell lies in the range of an array formula: its offset from the
+// range's first cell (the anchor, which holds the formula the file gives the
+// range) and the range's size. A range of 0 rows marks an ordinary formula.
+struct TArrayFormulaPlace {
+    uint32_t rowOffset = 0;
+    uint32_t columnOffset = 0;
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    bool operator==(const TArrayFormulaPlace&) const = default;
+};
+
 class TCellFormula {
 public:
     TCellFormula() = default;
@@ -45,17 +56,30 @@ public:
     TCellFormula* Moved(const TCellRef& from, const TCellRef& to, const BuiltInFunctionRegistry* registry) const;
     void Parse(const CsString& text, ISpreadSheet* sheet);
 
-    bool operator==(const TCellFormula& o) const { return m_tokens == o.m_tokens && m_extra == o.m_extra; }
+    // Cells of an array formula keep the value they were loaded with; only a
+    // changed precedent evaluates them, to #VALUE!, as the engine has no array
+    // evaluation of a whole range.
+    void SetArrayPlace(const TArrayFormulaPlace& place) { m_array = place; }
+    const TArrayFormulaPlace& ArrayPlace() const { return m_array; }
+    bool IsArrayFormula() const { return m_array.rows > 0 && m_array.columns > 0; }
+    bool IsArrayAnchor() const { return IsArrayFormula() && m_array.rowOffset == 0 && m_array.columnOffset == 0; }
+    bool IsArrayMember() const { return IsArrayFormula() && !IsArrayAnchor(); }
+
+    bool operator==(const TCellFormula& o) const {
+        return m_tokens == o.m_tokens && m_extra == o.m_extra && m_array == o.m_array;
+    }
 
 private:
     std::vector<uint8_t> m_tokens;
     std::vector<uint8_t> m_extra;
+    TArrayFormulaPlace m_array;
 };
 
-// Empties both buffers.
+// Empties both buffers and makes the formula an ordinary one.
 inline void ClearFormulaRecord(TCellFormula& f) {
     f.Tokens().clear();
     f.Extra().clear();
+    f.SetArrayPlace(TArrayFormulaPlace());
 }
 
 }  // namespace VRN::TL_Engine

@@ -263,7 +263,8 @@ void TL_DependencyRecalcEngine::Register(const TCellRefEx& host) {
     h.hasFormula = true;
     h.refersTo = std::move(regions);
     CWorkbook* wb = host.m_pWorksheet->GetWorkbook();
-    h.keepsFileValue = FormulaCallsUnsupportedFunction(*wb->GetFormulas().At(d.m_nFormula), wb->GetFunctionRegistry());
+    const TCellFormula& formula = *wb->GetFormulas().At(d.m_nFormula);
+    h.keepsFileValue = formula.IsArrayFormula() || FormulaCallsUnsupportedFunction(formula, wb->GetFunctionRegistry());
 }
 
 void TL_DependencyRecalcEngine::Unregister(const TCellRefEx& host) {

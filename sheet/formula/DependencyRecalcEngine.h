@@ -51,8 +51,9 @@ public:
         int32_t level = -1;
         bool hasFormula = false;
         bool dependsOnFormula = false;
-        // The formula calls a function without an implementation: the value read
-        // from the file stays until a precedent changes.
+        // The formula calls a function without an implementation, or is part of
+        // an array formula: the value read from the file stays until a precedent
+        // changes.
         bool keepsFileValue = false;
         // The regions its formula refers to, sheets filled in, as registered.
         std::vector<TCellRangeEx> refersTo;

@@ -212,6 +212,12 @@ namespace VRN::TL_Engine {
 using namespace FormulaEvaluation;
 
 void EvaluateCellFormula(const TCellFormula& formula, ISpreadSheet* sheet, const TCellRef& cell, TCellValue& out) {
+    // Evaluated cell by cell, an array formula would give each cell the
+    // implicit intersection of its ranges: a wrong number rather than an error.
+    if (formula.IsArrayFormula()) {
+        out = TCellValue::Error(kCellErrValue);
+        return;
+    }
     try {
         EvaluationContext context(&cell, sheet);
         FormulaEvaluatorVisitor evaluator(&context);

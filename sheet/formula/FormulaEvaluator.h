@@ -59,7 +59,8 @@ BuiltInFunctionRegistry* RegistryOf(const EvaluationContext& context);
 
 namespace VRN::TL_Engine {
 
-// Evaluates the record for the cell; every exception becomes "#ERR" (cell error 0).
+// Evaluates the record for the cell; every exception becomes "#ERR" (cell error 0)
+// and a cell of an array formula "#VALUE!".
 void EvaluateCellFormula(const TCellFormula& formula, ISpreadSheet* sheet, const TCellRef& cell, TCellValue& out);
 // "=" and the formula text as the user sees it (current locale).
 CsString* GetCellFormulaText(const TCellFormula& formula, EvaluationContext& context);

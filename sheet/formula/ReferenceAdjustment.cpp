@@ -253,6 +253,7 @@ int AdjustCellFormula(TCellData& cell, ISpreadSheet& sheet, ShiftBase& visitor) 
     if (!visitor.Changed()) return 0;
     auto out = std::make_unique<TCellFormula>();
     visitor.Write(out->Tokens(), out->Extra());
+    out->SetArrayPlace(formula->ArrayPlace());
     cell.m_nFormula = wb->GetFormulas().Add(out.release());
     return 1;
 }
@@ -267,6 +268,7 @@ bool ShiftFormulaReferences(ReferenceShift kind, int32_t first, int32_t count, I
     if (!visitor.Changed()) return false;
     ClearFormulaRecord(out);
     visitor.Write(out.Tokens(), out.Extra());
+    out.SetArrayPlace(formula.ArrayPlace());
     return true;
 }
 

@@ -31,11 +31,38 @@ int32_t MapOr(const IndexMap& map, int32_t key, int32_t otherwise) {
     return map.Lookup(key, value) ? value : otherwise;
 }
 
+// Where the cell lies in an array formula's range, found before the base
+// formula is resolved: the anchor carries the ARRAY record, and every other cell
+// of the range names the anchor, whose record the base-formula table then holds.
+TArrayFormulaPlace ArrayPlaceOf(const XlFormulaInfo& info, uint16_t row, uint16_t column,
+                                const XlFormulaProcessor& formulas) {
+    const XlFormulaBytes& bytes = info.Bytes();
+    if (!bytes.Bytes() || bytes.Size() < 5 || bytes.Bytes()[0] != kPtgExp) return {};
+    const uint16_t baseRow = uint16_t(bytes.Bytes()[1] | bytes.Bytes()[2] << 8);
+    const uint16_t baseColumn = uint16_t(bytes.Bytes()[3] | bytes.Bytes()[4] << 8);
+    const XlArray* array = info.Array();
+    if (!array && formulas.Table()) array = dynamic_cast<const XlArray*>(formulas.Table()->Get(baseRow, baseColumn));
+    if (!array) return {};
+    const XlRef& range = array->range;
+    if (range.firstRow != baseRow || range.firstColumn != baseColumn || range.lastRow < range.firstRow ||
+        range.lastColumn < range.firstColumn || row < range.firstRow || row > range.lastRow ||
+        column < range.firstColumn || column > range.lastColumn)
+        return {};
+    TArrayFormulaPlace place;
+    place.rowOffset = uint32_t(row - range.firstRow);
+    place.columnOffset = uint32_t(column - range.firstColumn);
+    place.rows = uint32_t(range.lastRow - range.firstRow) + 1;
+    place.columns = uint32_t(range.lastColumn - range.firstColumn) + 1;
+    return place;
+}
+
 // The formula pool index of the cell's formula, -1 when it keeps only its value.
 int32_t LoadFormula(XlFormulaInfo& info, uint16_t row, uint16_t column, CWorkbook& workbook,
                     XlFormulaProcessor* formulas) {
+    TArrayFormulaPlace place;
     if (info.state == XlFormulaState::SharedOrArray) {
         if (!formulas) return -1;
+        place = ArrayPlaceOf(info, row, column, *formulas);
         formulas->Resolve(&info, row, column);
     } else if (info.state != XlFormulaState::Plain) {
         return -1;
@@ -47,6 +74,7 @@ int32_t LoadFormula(XlFormulaInfo& info, uint16_t row, uint16_t column, CWorkboo
     if (bytes.Bytes()[0] == kPtgExp) return -1;
     auto formula = std::make_unique<TCellFormula>();
     formula->Assign(bytes.Bytes(), bytes.TokenLength(), bytes.Size());
+    formula->SetArrayPlace(place);
     return workbook.GetFormulas().Add(formula.release());
 }
 

@@ -80,6 +80,8 @@ void DescribeValue(CWorkbook& workbook, const TCellData& cell, bool formula, Row
 std::string FormulaText(CWorkbook& workbook, ISpreadSheet* sheet, const TCellData& cell) {
     const TCellFormula* formula = workbook.GetFormulas().At(cell.m_nFormula);
     if (!formula) return std::string();
+    // The range's formula is shown at its first cell only, as the values tables do.
+    if (formula->IsArrayMember()) return "{array}";
     TCellRef at(cell.Row(), cell.Column());
     EvaluationContext context(&at, sheet);
     try {

@@ -134,12 +134,10 @@ std::string TableSpelling(std::string s) {
 TEST(TLhFilterLoad, FormulasKeepTheirTokensAndRead) {
     Book book;
     ASSERT_EQ(Load(book, kSheets + "sheet_formulas.xls"), kLoaded);
-    // Where the formula text writes a number constant in full precision.
-    const std::set<std::string> numberConstants = {"Text!B16", "Text!B24"};
     int formulas = 0;
     std::vector<std::string> differences;
     for (const ValueRow& r : ReadValues(kSheets + "sheet_formulas.values.csv")) {
-        if (r.formula.empty() || r.formula[0] != '=' || numberConstants.count(r.sheet + "!" + r.cell)) continue;
+        if (r.formula.empty() || r.formula[0] != '=') continue;
         ISpreadSheet* sheet = book.Sheet(r.sheet);
         int row = 0, column = 0;
         ASSERT_TRUE(sheet && ParseCell(r.cell, row, column));
@@ -156,10 +154,10 @@ TEST(TLhFilterLoad, FormulasKeepTheirTokensAndRead) {
 }
 
 // Cells whose results the formula engine does not reproduce yet: case mapping
-// beyond Latin-1 and of the emoji, IRR's last digits, array formulas (evaluated
-// as ordinary ones) and the intersection operator.
+// beyond Latin-1 and of the emoji, IRR's last digits and the intersection
+// operator.
 const std::set<std::string> kEngineResults = {"Text!B12", "Text!B13", "Text!B30", "Financial!B6", "Errors!B6",
-                                              "Refs!F2",  "Refs!F3",  "Refs!F4",  "Refs!F5",      "Refs!K8"};
+                                              "Refs!K8"};
 
 TEST(TLhFilterLoad, RecalculationKeepsTheFileValuesOfFunctionsWithoutImplementation) {
     Book book;

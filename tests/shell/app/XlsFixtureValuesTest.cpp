@@ -192,16 +192,6 @@ const std::vector<Reviewed> kReviewed = {
      "Formats!A42:formula; Formats!C42:formula; Types!A10:formula; Types!A11:formula"},
     {"sheet_large.xls", "SUMIFS is stored as the add-in name _xlfn.SUMIFS and TRUE() as the constant TRUE",
      "Summary!B4:formula"},
-    {kAllFormulas,
-     "the engine holds no array formulas: each cell of an array range holds the array's formula, so no cell shows "
-     "the {array} marker",
-     "Refs!F4:formula; Refs!F5:formula; Refs!F8:formula; Refs!G7:formula; Refs!G8:formula; Refs!H2:formula; "
-     "Refs!I2:formula"},
-    {kAllFormulas,
-     "missing in the engine (reported): an array formula is evaluated in each cell on its own, by implicit "
-     "intersection, not as an array",
-     "Refs!F2:text; Refs!F2:value; Refs!F3:text; Refs!F3:value; Refs!F4:text; Refs!F4:value; Refs!F5:text; "
-     "Refs!F5:type; Refs!F5:value"},
     {kAllFormulas, "an intersection of references that do not meet is #NULL! as in Excel; LibreOffice shows #REF!",
      "Errors!B6:text"},
     {kAllFormulas, "UPPER keeps ß as Excel does; LibreOffice writes ẞ", "Text!B12:text; Text!B12:value"},
