@@ -122,7 +122,7 @@ int32_t XlBinaryReader::OpenStorage(const std::u16string& password) {
     m_storage->Open(m_file, SSRW_READ);
     if (!m_storage->Contains(u"Workbook")) throw CsException(XlReaderError::NoWorkbookStream);
     m_stream = std::make_unique<XlWorkbookStream>(m_storage->OpenStream(u"Workbook"));
-    m_parser = std::make_unique<XlParserVisitor>(m_stream.get());
+    m_parser.reset(CreateParserVisitor());
     m_parser->SetSkipGeneric(false);
 
     m_stream->Seek(0, 0);
@@ -141,6 +141,8 @@ int32_t XlBinaryReader::OpenStorage(const std::u16string& password) {
     if (m_globalsVersion != XlVersion::Biff8) throw CsException(XlReaderError::NotBiff8);
     return result;
 }
+
+XlParserVisitor* XlBinaryReader::CreateParserVisitor() { return new XlParserVisitor(m_stream.get()); }
 
 void XlBinaryReader::CopyHistory(const XlBof& bof) {
     m_documentInfo.build = bof.build;

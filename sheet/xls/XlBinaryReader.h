@@ -152,6 +152,9 @@ public:
     // The opened compound file; null while the reader is closed.
     SsrwOORootStorage* GetRootStorage() override { return m_storage.get(); }
     SsrwOORootStorage* GetRootStorage() const { return m_storage.get(); }
+    SsrwOORootStorage* GetStorage() const { return m_storage.get(); }
+    // A new parser visitor over the workbook stream, owned by the caller.
+    virtual XlParserVisitor* CreateParserVisitor();
     // The drawing reader and its factory as the reader base sees them; no
     // drawing factory given: null.
     OcEshObjectFactory* GetEshObjectFactory() override;

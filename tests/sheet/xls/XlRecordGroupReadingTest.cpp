@@ -575,3 +575,36 @@ TEST(XlRecordGroupReading, CustomViewsAndTheirWindows) {
     EXPECT_NE(presentations.GetPresentation(0)->GetSelection(3), nullptr);
     EXPECT_EQ(presentations.GetPresentation(0)->GetSelection(0), nullptr);  // the view's own
 }
+
+// The routing slip: DocRoute and the RecipName records after it, and nothing
+// when the record at the routing position is no DocRoute.
+TEST(XlRecordGroupReading, RoutingSlipWithItsRecipients) {
+    Bytes route = Bytes().u16(2).u16(0).u16(0).u16(0x0003);
+    for (int i = 0; i < 6; ++i) route.u16(0);
+    route.u32(0);
+    Bytes s;
+    s.record(0x0809, Biff8Bof());
+    s.record(0x00B8, route);
+    s.record(0x00B9, Bytes().u16(1).u32(0).u8(0).str8("a"));
+    s.record(0x00B9, Bytes().u16(1).u32(0).u8(0).str8("b"));
+    s.record(0x0042, Bytes().u16(1252));
+    s.record(0x000A, Bytes());
+    TempFolder tmp;
+    const std::string path = tmp / "route.xls";
+    WriteCompoundFile(path, s.b);
+    XlBinaryReader reader;
+    OpenFixture(reader, path.c_str());
+    EXPECT_NE(reader.GetStorage(), nullptr);
+    XlRouting routing;
+    reader.ReadRouting(&routing);
+    ASSERT_EQ(routing.Count(), 3u);
+    auto* slip = dynamic_cast<XlDocRoute*>(routing.Record(0));
+    ASSERT_NE(slip, nullptr);
+    EXPECT_EQ(slip->recipients, 2);
+    EXPECT_TRUE(slip->routed);
+    EXPECT_EQ(routing.Record(2)->RecordNumber(), 0x00B9);
+    // The stream stands at the record after the group.
+    XlHeader next;
+    reader.Parser()->PeekHeader(next, 9);
+    EXPECT_EQ(next.recordNumber, 0x0042);
+}
