@@ -1,11 +1,17 @@
 // Reading the payloads of the records that carry drawings and objects: the
 // drawing group, a sheet's drawing and drawing selection, OBJ with its
-// sub-records, TXO with its text and runs, and IMDATA / BkHim picture blocks.
+// sub-records, TXO with its text and runs, IMDATA / BkHim picture blocks, notes,
+// header and footer pictures, embedded-object sizes and sounds.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "RXF_Excel/src/XlObjectModel/XlDrawingRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlObjects.h"
+#include "RXF_Excel/src/XlObjectModel/XlRef.h"
+#include "RXF_Excel/src/XlObjectModel/XlString.h"
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
 #include "sheet/xls/XlParserVisitor.h"
@@ -154,6 +160,135 @@ void XlParserVisitor::Visit(XlImData& object) {
     object.dataLength = m_stream->ReadUInt32();
     object.SetData(nullptr, 0);
     if (!object.deferred) {
+        uint8_t* data = nullptr;
+        uint32_t size = 0;
+        const uint32_t end = CollectContinued(Left(), -1, data, size);
+        object.SetData(data, size);
+        object.Header().length = int32_t(end - start);
+    }
+    EndRecord(object);
+}
+
+// --- notes, header and footer pictures, embedded sizes and sounds -----------------
+
+namespace {
+constexpr uint16_t kNote = 0x001C;
+constexpr uint16_t kNoteContinuedRow = 0xFFFF;
+constexpr uint32_t kNoteTextRoom = 2048;
+constexpr uint32_t kHfPictureFrame = 14;  // future-record header and flags word
+constexpr uint32_t kSoundFixed = 8;
+}  // namespace
+
+void XlParserVisitor::Visit(XlNote& object) {
+    BeginRecord();
+    object.row = m_stream->ReadUInt16();
+    object.column = m_stream->ReadUInt16();
+    object.SetAuthor(nullptr);
+    object.SetText(nullptr);
+    if (object.Header().version >= XlVersion::Biff8) {
+        object.shown = (m_stream->ReadUInt16() & 0x02) != 0;
+        object.objectId = m_stream->ReadUInt16();
+        if (Left() >= 3) object.SetAuthor(ReadUnicodeString());
+        EndRecord(object);
+        return;
+    }
+    // The cell note of the older format: the text itself, its tail in further
+    // notes whose row is 0xFFFF.
+    const uint32_t start = uint32_t(m_payloadStart);
+    const uint16_t count = m_stream->ReadUInt16();
+    std::vector<uint8_t> text(std::min<uint32_t>(std::min<uint32_t>(count, kNoteTextRoom), Left()));
+    ReadBytes(text.data(), uint32_t(text.size()));
+    if (count > kNoteTextRoom) {
+        uint32_t pos = start + uint32_t(std::max(object.Length(), 0));
+        m_stream->Seek(int32_t(pos), 0);
+        while (text.size() < count && m_stream->Remaining() >= 4) {
+            const uint16_t number = m_stream->ReadUInt16();
+            const uint16_t length = m_stream->ReadUInt16();
+            if (number != kNote || length < 6 || length > m_stream->Remaining() ||
+                m_stream->ReadUInt16() != kNoteContinuedRow)
+                break;
+            m_stream->ReadUInt16();  // column
+            const uint32_t n = std::min<uint32_t>({m_stream->ReadUInt16(), uint32_t(length - 6),
+                                                   uint32_t(count - text.size())});
+            const size_t at = text.size();
+            text.resize(at + n);
+            ReadBytes(text.data() + at, n);
+            pos += 4 + length;
+            m_stream->Seek(int32_t(pos), 0);
+        }
+        m_stream->Seek(int32_t(pos), 0);
+        object.Header().length = int32_t(pos - start);
+    }
+    auto* bytes = static_cast<uint8_t*>(std::calloc(text.size() + 1, 1));
+    if (!bytes) throw CsException(CsError::OutOfRange);
+    std::copy(text.begin(), text.end(), bytes);
+    auto note = std::make_unique<XlString>();
+    note->SetText(bytes, uint32_t(text.size() + 1), uint32_t(text.size()), XlEncoding::Compressed);
+    object.SetText(note.release());
+    object.shown = true;
+    object.objectId = 0;
+    EndRecord(object);
+}
+
+// A header or footer picture may run over several HFPicture records; they are
+// joined into one record whose length spans the chain.
+void XlParserVisitor::Visit(XlHdrFooterDrawing& object) {
+    BeginRecord();
+    const uint32_t start = m_stream->Tell();
+    const uint32_t declared = uint32_t(std::max(object.Length(), 0));
+    if (declared < kHfPictureFrame || Left() < kHfPictureFrame) throw CsException(XlError::MalformedRecord);
+    if (m_stream->ReadUInt32() != XlHdrFooterDrawing::kRecordNumber) throw CsException(XlError::MalformedRecord);
+    Skip(8);
+    object.flags = uint16_t(m_stream->ReadInt16());
+    std::vector<std::pair<uint32_t, uint32_t>> pieces{{start + kHfPictureFrame, declared - kHfPictureFrame}};
+    uint64_t total = declared - kHfPictureFrame;
+    uint32_t pos = start + declared;
+    if (declared > m_stream->Remaining() + (m_stream->Tell() - start)) throw CsException(XlError::EndOfStream);
+    m_stream->Seek(int32_t(pos), 0);
+    while (m_stream->Remaining() >= 4) {
+        const uint16_t number = m_stream->ReadUInt16();
+        const uint16_t length = m_stream->ReadUInt16();
+        if (number != XlHdrFooterDrawing::kRecordNumber) break;
+        if (length < kHfPictureFrame) throw CsException(XlError::MalformedRecord);
+        if (length > m_stream->Remaining()) throw CsException(XlError::EndOfStream);
+        pieces.emplace_back(pos + 4 + kHfPictureFrame, length - kHfPictureFrame);
+        total += length - kHfPictureFrame;
+        pos += 4 + length;
+        m_stream->Seek(int32_t(pos), 0);
+    }
+    if (!object.deferred && !object.Data() && total) {
+        std::unique_ptr<uint8_t[]> data(new uint8_t[total]);
+        uint32_t at = 0;
+        for (const auto& [offset, size] : pieces) {
+            m_stream->Seek(int32_t(offset), 0);
+            ReadBytes(data.get() + at, size);
+            at += size;
+        }
+        object.SetData(data.release(), uint32_t(total));
+    }
+    m_stream->Seek(int32_t(pos), 0);
+    object.Header().length = int32_t(pos - start);
+    EndRecord(object);
+}
+
+void XlParserVisitor::Visit(XlOleSize& object) {
+    BeginRecord();
+    Skip(2);
+    auto range = std::make_unique<XlRef>(true);
+    Visit(*range);
+    object.SetRange(range.release());
+    EndRecord(object);
+}
+
+void XlParserVisitor::Visit(XlSound& object) {
+    BeginRecord();
+    const uint32_t start = m_stream->Tell();
+    if (Left() < kSoundFixed) throw CsException(XlError::MalformedRecord);
+    object.format = m_stream->ReadInt16();
+    object.environment = m_stream->ReadUInt16();
+    object.dataLength = m_stream->ReadUInt32();
+    object.SetData(nullptr, 0);
+    if (object.dataLength != 0) {
         uint8_t* data = nullptr;
         uint32_t size = 0;
         const uint32_t end = CollectContinued(Left(), -1, data, size);

@@ -1,12 +1,15 @@
 // Writing the payloads of the records that carry drawings and objects: the
 // drawing group, a sheet's drawing and drawing selection, OBJ with its
-// sub-records, TXO with its text and runs in their CONTINUE records, and IMDATA /
-// BkHim picture blocks continued past one record.
+// sub-records, TXO with its text and runs in their CONTINUE records, IMDATA /
+// BkHim picture blocks continued past one record, notes, header and footer
+// pictures in their chain of records, embedded-object sizes and sounds.
 #include <algorithm>
 #include <vector>
 
 #include "RXF_Excel/src/XlObjectModel/XlDrawingRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlObjects.h"
+#include "RXF_Excel/src/XlObjectModel/XlRef.h"
+#include "RXF_Excel/src/XlObjectModel/XlString.h"
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
 #include "sheet/xls/XlWriterVisitor.h"
@@ -126,5 +129,79 @@ void XlWriterVisitor::Visit(XlImData& object) {
     m_stream->WriteUInt16(uint16_t(object.environment));
     m_stream->WriteUInt32(size);
     WriteBlockWithContinue(object.Data().Bytes(), size, declared - kImDataFixed);
+    EndRecord();
+}
+
+// --- notes, header and footer pictures, embedded sizes and sounds -----------------
+
+namespace {
+constexpr uint32_t kHfPictureFrame = 14;
+constexpr uint32_t kHfPictureRoom = kXlMaxRecordPayload - kHfPictureFrame;
+constexpr uint16_t kHfPictureContinued = 6;
+constexpr uint32_t kSoundFixed = 8;
+}  // namespace
+
+void XlWriterVisitor::Visit(XlNote& object) {
+    BeginRecord(object);
+    m_stream->WriteUInt16(object.row);
+    m_stream->WriteUInt16(object.column);
+    m_stream->WriteUInt16(object.shown ? 0x02 : 0);
+    m_stream->WriteUInt16(object.objectId);
+    uint32_t limit = RecordLimit();
+    if (object.Author()) {
+        WriteXLUnicodeString(*object.Author(), limit, CountWidth::Bits16);
+    } else {
+        m_stream->WriteUInt16(0);
+        m_stream->WriteUInt8(0);
+    }
+    // The padding byte some writers leave after the author.
+    if (int64_t(m_stream->Tell() - m_recordStart - 4) + 1 == int64_t(m_declared)) m_stream->WriteUInt8(0);
+    EndRecord();
+}
+
+// Each record of the chain states its own length; continuations carry the
+// continued-drawing flags.
+void XlWriterVisitor::Visit(XlHdrFooterDrawing& object) {
+    if (!object.Data() && object.deferred) return;
+    const uint8_t* data = object.Data();
+    const uint32_t size = data ? object.DataLength() : 0;
+    const uint32_t held = std::clamp<uint32_t>(uint32_t(std::max(object.Length(), 0)), kHfPictureFrame,
+                                               kXlMaxRecordPayload);
+    uint32_t chunk = std::min(size, held - kHfPictureFrame);
+    uint16_t flags = object.flags;
+    uint32_t done = 0;
+    do {
+        BeginRecord(object.RecordNumber(), int32_t(kHfPictureFrame + chunk));
+        m_stream->WriteUInt16(object.RecordNumber());
+        m_stream->WriteUInt16(0);
+        m_stream->WriteUInt32(0);
+        m_stream->WriteUInt32(0);
+        m_stream->WriteUInt16(flags);
+        WriteBytes(data ? data + done : nullptr, chunk);
+        EndRecord();
+        done += chunk;
+        chunk = std::min(size - done, kHfPictureRoom);
+        flags = kHfPictureContinued;
+    } while (done < size);
+}
+
+void XlWriterVisitor::Visit(XlOleSize& object) {
+    BeginRecord(object.RecordNumber(), 8);
+    m_stream->WriteUInt16(0);
+    XlRef range(true);
+    if (object.Range()) range = *object.Range();
+    range.shortColumns = true;
+    Visit(range);
+    EndRecord();
+}
+
+void XlWriterVisitor::Visit(XlSound& object) {
+    const uint32_t size = object.Data().Bytes() ? object.Data().Length() : 0;
+    const uint32_t declared = std::min<uint32_t>(size + kSoundFixed, kXlMaxRecordPayload);
+    BeginRecord(object.RecordNumber(), int32_t(declared));
+    m_stream->WriteUInt16(uint16_t(object.format));
+    m_stream->WriteUInt16(uint16_t(object.environment));
+    m_stream->WriteUInt32(size);
+    WriteBlockWithContinue(object.Data().Bytes(), size, declared - kSoundFixed);
     EndRecord();
 }

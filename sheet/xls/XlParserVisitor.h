@@ -142,6 +142,10 @@ public:
     void Visit(XlObjBiff8& object) override;
     void Visit(XlTxo& object) override;
     void Visit(XlImData& object) override;
+    void Visit(XlNote& object) override;
+    void Visit(XlHdrFooterDrawing& object) override;
+    void Visit(XlOleSize& object) override;
+    void Visit(XlSound& object) override;
 
     // Defined names and external references.
     void Visit(XlName& object) override;
@@ -166,6 +170,8 @@ public:
     void Visit(XlFileSharing2& object) override;
     void Visit(XlWriteAccess& object) override;
     void Visit(XlSheetProtection& object) override;
+    void Visit(XlScenProtect& object) override;
+    void Visit(XlRangeProtection& object) override;
 
     // Calculation and workbook options.
     void Visit(XlPrecision& object) override;
@@ -186,6 +192,15 @@ public:
     void Visit(XlBookBool& object) override;
     void Visit(XlTabId& object) override;
     void Visit(XlCodeName& object) override;
+    void Visit(XlFnGroupName& object) override;
+    void Visit(XlFnGroupCount& object) override;
+    void Visit(XlInterfaceHdr& object) override;
+    void Visit(XlInterfaceEnd& object) override;
+    void Visit(XlMms& object) override;
+    void Visit(XlObjProj& object) override;
+    void Visit(XlTabIdConf& object) override;
+    void Visit(XlTemplate& object) override;
+    void Visit(XlModify& object) override;
 
     // Conditional formats, data validation and the differential format of a rule.
     void Visit(XlCondFmt& object) override;

@@ -8,8 +8,11 @@
 
 #include "RXF_Excel/src/XlObjectModel/XlPlainRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
+#include "RXF_Excel/src/XlObjectModel/XlRef.h"
 #include "RXF_Excel/src/XlObjectModel/XlString.h"
+#include "RXF_Excel/src/XlObjectModel/XlWorkbookExtras.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookGlobals.h"
+#include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
 #include "sheet/xls/XlParserVisitor.h"
@@ -370,5 +373,162 @@ void XlWriterVisitor::Visit(XlSheetProtection& o) {
         if (bits[i]) flags |= uint16_t(1u << i);
     m_stream->WriteUInt16(flags);
     m_stream->WriteUInt16(0);
+    EndRecord();
+}
+
+// --- scenario protection and protected ranges ------------------------------------------
+
+void XlParserVisitor::Visit(XlScenProtect& o) { ReadFlag(*this, o, &XlScenProtect::SetProtected); }
+void XlWriterVisitor::Visit(XlScenProtect& o) { WriteFlag(*this, o, o.GetProtected()); }
+
+namespace {
+constexpr uint16_t kFeat = 0x0868;
+constexpr uint32_t kFeatLeast = 39;
+constexpr uint32_t kFeatRangeBytes = 8;
+constexpr uint32_t kFeatAfterRanges = 10;  // protection flags, verifier and the title's count
+constexpr uint32_t kFeatTitleRoom = 4095;
+}  // namespace
+
+// A protection feature is held field by field; any other feature, or one whose
+// head is not as expected, is held as its bytes and written back unchanged.
+void XlParserVisitor::Visit(XlRangeProtection& o) {
+    BeginRecord();
+    const uint32_t start = m_stream->Tell();
+    const uint32_t size = std::min<uint32_t>(uint32_t(std::max(o.Length(), 0)), Left());
+    const uint32_t end = start + size;
+    o.ClearRefs();
+    o.SetTitle(nullptr);
+    o.SetData(nullptr, 0, 0);
+    o.passwordHash = 0;
+    o.decoded = 0;
+    auto parsed = [&]() -> bool {
+        if (size < kFeatLeast) return false;
+        if (m_stream->ReadUInt32() != kFeat || m_stream->ReadUInt32() != 0 || m_stream->ReadUInt32() != 0) return false;
+        if (m_stream->ReadUInt32() != kIsfProtection) return false;
+        if (m_stream->ReadUInt16() != 0 || m_stream->ReadUInt8() != 0) return false;
+        const uint16_t count = m_stream->ReadUInt16();
+        if ((count >> 8) != 0 || m_stream->ReadUInt32() != 0 || m_stream->ReadUInt16() != 0) return false;
+        // Ranges the record cannot hold are not a protection feature this reader knows.
+        if (uint64_t(count) * kFeatRangeBytes + kFeatAfterRanges > end - m_stream->Tell()) return false;
+        for (uint16_t i = 0; i < count; ++i) {
+            auto range = std::make_unique<XlRef>(false);
+            Visit(*range);
+            o.AddRef(range.release());
+        }
+        const uint32_t flags = m_stream->ReadUInt32();
+        const uint32_t verifier = m_stream->ReadUInt32();
+        if ((flags >> 16) != 0 || (verifier >> 16) != 0) return false;
+        o.flags = uint16_t(flags);
+        o.passwordHash = uint16_t(verifier);
+        const uint16_t titleCount = m_stream->ReadUInt16();
+        if (titleCount > 0 && m_stream->Tell() < end) o.SetTitle(ReadUnicodeStringNoCch(titleCount));
+        return m_stream->Tell() <= end;
+    };
+    if (parsed()) {
+        const uint32_t rest = end - m_stream->Tell();
+        std::unique_ptr<uint8_t[]> trailing(rest ? new uint8_t[rest] : nullptr);
+        ReadBytes(trailing.get(), rest);
+        o.SetData(trailing.release(), uint16_t(rest), o.flags);
+        o.decoded = 1;
+    } else {
+        o.ClearRefs();
+        o.SetTitle(nullptr);
+        o.passwordHash = 0;
+        m_stream->Seek(int32_t(start), 0);
+        std::unique_ptr<uint8_t[]> bytes(size ? new uint8_t[size] : nullptr);
+        ReadBytes(bytes.get(), size);
+        o.SetData(bytes.release(), uint16_t(size), 0);
+    }
+    EndRecord(o);
+}
+
+void XlWriterVisitor::Visit(XlRangeProtection& o) {
+    BeginRecord(o);
+    if (o.decoded) {
+        const uint32_t count = std::min<uint32_t>(o.RefCount(), 0xFF);
+        m_stream->WriteUInt32(kFeat);
+        m_stream->WriteUInt32(0);
+        m_stream->WriteUInt32(0);
+        m_stream->WriteUInt32(kIsfProtection);
+        m_stream->WriteUInt16(0);
+        m_stream->WriteUInt8(0);
+        m_stream->WriteUInt16(uint16_t(count));
+        m_stream->WriteUInt32(0);
+        m_stream->WriteUInt16(0);
+        for (uint32_t i = 0; i < count; ++i) {
+            XlRef range = *o.GetRef(i);
+            range.shortColumns = false;
+            Visit(range);
+        }
+        m_stream->WriteUInt32(o.flags);
+        m_stream->WriteUInt32(o.passwordHash);
+        if (o.Title()) {
+            uint32_t limit = m_stream->Tell() + kFeatTitleRoom;
+            WriteXLUnicodeString(*o.Title(), limit, CountWidth::Bits16);
+        } else {
+            m_stream->WriteUInt16(0);
+        }
+    }
+    WriteBytes(o.Data(), o.Data() ? o.DataSize() : 0);
+    EndRecord();
+}
+
+// --- interface, function categories, project and carried values ----------------------------
+
+void XlParserVisitor::Visit(XlInterfaceHdr& o) {
+    BeginRecord();
+    o.SetCodePage(int16_t(m_stream->ReadUInt16()));
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlInterfaceEnd& o) { ReadNothing(*this, o); }
+void XlParserVisitor::Visit(XlTemplate& o) { ReadNothing(*this, o); }
+void XlParserVisitor::Visit(XlModify& o) { ReadNothing(*this, o); }
+
+void XlParserVisitor::Visit(XlMms& o) {
+    BeginRecord();
+    o.SetAddedMenus(m_stream->ReadUInt8());
+    o.SetDeletedMenus(m_stream->ReadUInt8());
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlFnGroupCount& o) {
+    BeginRecord();
+    o.SetCount(int16_t(m_stream->ReadUInt16()));
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlTabIdConf& o) {
+    BeginRecord();
+    o.SetValue(uint16_t(m_stream->ReadInt16()));
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlObjProj& o) {
+    BeginRecord();
+    const uint32_t n = std::min<uint32_t>(uint32_t(std::max(o.Length(), 0)), Left());
+    std::unique_ptr<uint8_t[]> bytes(n ? new uint8_t[n] : nullptr);
+    ReadBytes(bytes.get(), n);
+    o.SetData(bytes.release(), uint16_t(n));
+    EndRecord(o);
+}
+
+void XlParserVisitor::Visit(XlFnGroupName& o) {
+    BeginRecord();
+    const int16_t count = m_stream->ReadInt16();
+    o.SetName(nullptr);
+    if (count >= 0 && Left() > 0) o.SetName(ReadUnicodeStringNoCch(uint16_t(count)));
+    EndRecord(o);
+}
+
+void XlWriterVisitor::Visit(XlTabIdConf& o) { WriteWord(*this, o, o.GetValue()); }
+void XlWriterVisitor::Visit(XlTemplate& o) { WriteEmpty(*this, o); }
+void XlWriterVisitor::Visit(XlModify& o) { WriteEmpty(*this, o); }
+
+void XlWriterVisitor::Visit(XlFnGroupName& o) {
+    BeginRecord(o);
+    uint32_t limit = RecordLimit();
+    if (o.Name()) WriteXLUnicodeString(*o.Name(), limit, CountWidth::Bits16);
+    else m_stream->WriteUInt16(0);
     EndRecord();
 }

@@ -240,10 +240,9 @@ void XlBinaryWriter::WriteWorksheetProtection(const XlWorksheetProtection* p) {
     XlObjProtect objects;
     objects.SetObjectsProtected(p->objectsProtected);
     Put(objects, 2, *m_visitor);
-    // ScenarioProtect goes out as its bytes: its record class is carried, not read.
-    XlGenericRecord scenarios(XlHeader(0x00DD, 2, XlVersion::Biff8));
-    scenarios.SetData(new uint8_t[2]{uint8_t(p->scenariosProtected ? 1 : 0), 0}, 2);
-    scenarios.Accept(*m_visitor);
+    XlScenProtect scenarios;
+    scenarios.SetProtected(p->scenariosProtected);
+    Put(scenarios, 2, *m_visitor);
     XlPassword password;
     password.SetVerifier(p->passwordHash);
     Put(password, 2, *m_visitor);

@@ -70,6 +70,10 @@ public:
     void Visit(XlObjBiff8& object) override;
     void Visit(XlTxo& object) override;
     void Visit(XlImData& object) override;
+    void Visit(XlNote& object) override;
+    void Visit(XlHdrFooterDrawing& object) override;
+    void Visit(XlOleSize& object) override;
+    void Visit(XlSound& object) override;
 
     // Cells, rows, columns and the row-block index.
     void Visit(XlBlank& object) override;
@@ -150,6 +154,8 @@ public:
     void Visit(XlFileSharing2& object) override;
     void Visit(XlWriteAccess& object) override;
     void Visit(XlSheetProtection& object) override;
+    void Visit(XlScenProtect& object) override;
+    void Visit(XlRangeProtection& object) override;
 
     // Calculation and workbook options.
     void Visit(XlPrecision& object) override;
@@ -170,6 +176,10 @@ public:
     void Visit(XlBookBool& object) override;
     void Visit(XlTabId& object) override;
     void Visit(XlCodeName& object) override;
+    void Visit(XlFnGroupName& object) override;
+    void Visit(XlTabIdConf& object) override;
+    void Visit(XlTemplate& object) override;
+    void Visit(XlModify& object) override;
 
     // Conditional formats, data validation and the differential format of a rule.
     void Visit(XlCondFmt& object) override;

@@ -458,7 +458,14 @@ TEST(XlWriterVisitor, RecordsOfTheFixturesWriteBackUnchanged) {
             EXPECT_EQ(payload, original) << "record " << std::hex << number;
             ++compared[number];
         }
-        for (uint16_t number : {0x0031, 0x00E0, 0x0085, 0x0208, 0x00FD}) EXPECT_GT(compared[number], 0u) << number;
+        // Fonts, XFs, sheets, rows and cells; the interface, menu and function-category records.
+        for (uint16_t number : {0x0031, 0x00E0, 0x0085, 0x0208, 0x00FD, 0x00E1, 0x00E2, 0x00C1, 0x009C})
+            EXPECT_GT(compared[number], 0u) << number;
+        // Notes and scenario protection, in the workbooks that hold them.
+        if (std::string(file).find("sheet_formatting") != std::string::npos) {
+            EXPECT_EQ(compared[0x001C], 3u);
+            EXPECT_EQ(compared[0x00DD], 1u);
+        }
         if (std::string(file).find("formulas") != std::string::npos) EXPECT_GT(compared[0x0006], 100u);
     }
 }
