@@ -7,6 +7,7 @@
 
 #include "RXF_Excel/src/XlObjectModel/XlPlainRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlColumns.h"
+#include "RXF_Excel/src/XlObjectModel/XlObjectFactory.h"
 #include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
 #include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
@@ -85,6 +86,13 @@ uint8_t RotateLeft2(uint8_t b) { return uint8_t((b << 2) | (b >> 6)); }
 }  // namespace
 
 XlBinaryReader::XlBinaryReader() = default;
+
+XlBinaryReader::XlBinaryReader(XlObjectFactory* factory) : m_objectFactory(factory) {
+    if (!factory) throw CsException(CsError::MissingObject);
+    XlEshObjectFactory* drawing = factory->GetEshObjectFactory();
+    SetTarget(drawing);
+    SetDrawingObjectFactory(drawing);
+}
 
 XlBinaryReader::~XlBinaryReader() { Close(); }
 

@@ -35,6 +35,7 @@ class EshOcReader;
 class SsrwOORootStorage;
 class XlBinaryData;
 class XlEshObjectFactory;
+class XlObjectFactory;
 class XlGraphicsInfo;
 class XlSheetBackgroundInfo;
 class XlWorkbookStream;
@@ -112,6 +113,9 @@ public:
     static constexpr size_t kMaxPasswordLength = 16;
 
     XlBinaryReader();
+    // With the record model's object factory: its drawing object factory becomes
+    // the reader's target and the drawing reader's factory.
+    explicit XlBinaryReader(XlObjectFactory* factory);
     XlBinaryReader(const XlBinaryReader&) = delete;
     XlBinaryReader& operator=(const XlBinaryReader&) = delete;
     virtual ~XlBinaryReader();
@@ -153,6 +157,8 @@ public:
     SsrwOORootStorage* GetRootStorage() override { return m_storage.get(); }
     SsrwOORootStorage* GetRootStorage() const { return m_storage.get(); }
     SsrwOORootStorage* GetStorage() const { return m_storage.get(); }
+    // The factory given at construction, or null.
+    XlObjectFactory* GetObjectFactory() const { return m_objectFactory; }
     // A new parser visitor over the workbook stream, owned by the caller.
     virtual XlParserVisitor* CreateParserVisitor();
     // The drawing reader and its factory as the reader base sees them; no
@@ -425,6 +431,7 @@ private:
 
     std::unique_ptr<XlEshBinaryReader> m_drawingReader;
     XlEshObjectFactory* m_drawingFactory = nullptr;
+    XlObjectFactory* m_objectFactory = nullptr;
     std::unique_ptr<EshOcReader> m_ocDrawingReader;
     std::unique_ptr<EshOcObjectFactory> m_ocDrawingFactory;
 };

@@ -11,6 +11,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlCustomViews.h"
 #include "RXF_Excel/src/XlObjectModel/XlDrawingRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlSheetViews.h"
+#include "RXF_Excel/src/XlObjectModel/XlObjectFactory.h"
 #include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlPhoneticTable.h"
 #include "RXF_Excel/src/XlObjectModel/XlPivotRecords.h"
@@ -607,4 +608,20 @@ TEST(XlRecordGroupReading, RoutingSlipWithItsRecipients) {
     XlHeader next;
     reader.Parser()->PeekHeader(next, 9);
     EXPECT_EQ(next.recordNumber, 0x0042);
+}
+
+// A reader made with the record model's object factory draws with that
+// factory's drawing object factory and names it as its target.
+TEST(XlRecordGroupReading, ReaderMadeWithTheObjectFactory) {
+    XlObjectFactory factory;
+    XlBinaryReader reader(&factory);
+    EXPECT_EQ(reader.GetObjectFactory(), &factory);
+    EXPECT_EQ(reader.GetTarget(), static_cast<void*>(factory.GetEshObjectFactory()));
+    OpenFixture(reader, "fixtures/sheet/sheet_charts_images.xls");
+    XlEshDrawingRoot root;
+    root.drawingKind = 1;
+    reader.ReadDrawingGroup(&root);
+    ASSERT_TRUE(root.found);
+    EXPECT_EQ(root.GetChildHeader(0)->type, 0xF000);
+    EXPECT_EQ(Code([] { XlBinaryReader none(nullptr); }), 1003);
 }
