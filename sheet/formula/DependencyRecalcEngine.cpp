@@ -652,6 +652,8 @@ void TL_DependencyRecalcEngine::RecalculateVolatile() {
     std::vector<std::pair<int32_t, TCellRefEx>> order;
     for (auto& [key, node] : m_nodes) {
         if (!node.hasFormula || node.level < 0 || (node.group && node.group->front() != key)) continue;
+        // A cell that keeps the file's value is evaluated only when a precedent changes.
+        if (node.keepsFileValue) continue;
         TCellData d;
         if (!HoldsFormula(key, &d)) continue;
         CWorkbook* wb = key.m_pWorksheet->GetWorkbook();

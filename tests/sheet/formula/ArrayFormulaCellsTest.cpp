@@ -5,6 +5,7 @@
 #include "FormulaTestSupport.h"
 
 #include "sheet/engine/FormatActions.h"
+#include "sheet/formula/DependencyRecalcEngine.h"
 
 namespace formula_test {
 namespace {
@@ -43,6 +44,30 @@ TEST_F(ArrayFormulaCells, AnArrayCellEvaluatesToAnErrorNotTheIntersection) {
         ASSERT_EQ(v.m_nType, kValueError) << c.formula << " in " << c.cell;
         EXPECT_EQ(v.m_nError, kCellErrValue) << c.formula << " in " << c.cell;
     }
+}
+
+TEST_F(ArrayFormulaCells, VolatileRecalculationKeepsTheStoredValue) {
+    // {=NOW()*0+A2} stored with 7 in B1, and the same formula as an ordinary one in C1.
+    SetNumber("A2", 1);
+    PutFormula("B1", WithPlace(Parse("=NOW()*0+A2", "B1"), 0, 0, 1, 1));
+    SetValue("B1", TCellValue::Number(7));
+    SetFormula("C1", "=NOW()*0+A2");
+    SetValue("C1", TCellValue::Number(7));
+    TL_DependencyRecalcEngine engine;
+    engine.Build(*wb);
+    engine.RecalculateVolatile();
+    ASSERT_EQ(CellValue("B1").m_nType, kValueNumber);
+    EXPECT_EQ(CellValue("B1").m_dNumber, 7);
+    ASSERT_EQ(CellValue("C1").m_nType, kValueNumber);
+    EXPECT_EQ(CellValue("C1").m_dNumber, 1);
+    // A changed precedent evaluates the array cell, to an error.
+    SetNumber("A2", 2);
+    int32_t r, c;
+    ParseCellRefText(CsString("A2"), r, c);
+    engine.CellChanged(*wb, TCellRefEx(r, c, Sheet()));
+    ASSERT_EQ(CellValue("B1").m_nType, kValueError);
+    EXPECT_EQ(CellValue("B1").m_nError, kCellErrValue);
+    EXPECT_EQ(CellValue("C1").m_dNumber, 2);
 }
 
 TEST_F(ArrayFormulaCells, PlacesAndKindsFollowTheOffsets) {
