@@ -254,6 +254,10 @@ public:
     void Visit(XlSxIVd& object) override;
     void Visit(XlSxTbPg& object) override;
     void Visit(XlSxLi& object) override;
+    // One line item of the record being read, its words and indexCount indexes
+    // across CONTINUE records; false when the indexes end early at another record
+    // with none read (the stream is left at that header).
+    bool ReadSxliItem(XlSXLineItem& item, int16_t indexCount);
     void Visit(XlSxTbl& object) override;
     void Visit(XlSxTbRgiItm& object) override;
     void Visit(XlSxVs& object) override;
@@ -321,6 +325,9 @@ public:
     void ReadBytes(uint8_t* into, uint32_t n);
 
 private:
+    // Moves into the CONTINUE record after the current one; any other record
+    // leaves the stream at its header and answers false.
+    bool EnterSxliContinue();
     template <class R>
     void ReadHeaderFooter(R& record);
     template <class R>

@@ -213,57 +213,62 @@ void XlWriterVisitor::Visit(XlSxTbPg& object) {
 
 // --- line items ---------------------------------------------------------------------------
 
+bool XlParserVisitor::EnterSxliContinue() {
+    m_stream->Seek(int32_t(std::max<int64_t>(m_recordEnd, m_stream->Tell())), 0);
+    if (m_stream->Remaining() < 4) return false;
+    m_stream->SetDecryptionRange(0, 0, 0);
+    const uint32_t header = m_stream->Tell();
+    const uint16_t number = m_stream->ReadUInt16();
+    const uint16_t length = m_stream->ReadUInt16();
+    if (number != kXlContinueRecord) {
+        m_stream->Seek(int32_t(header), 0);
+        return false;
+    }
+    m_recordEnd = int64_t(header) + 4 + length;
+    m_stream->SetDecryptionRange(header + 4, uint32_t(m_recordEnd), 0);
+    return true;
+}
+
+bool XlParserVisitor::ReadSxliItem(XlSXLineItem& item, int16_t indexCount) {
+    // The four fixed words of an item may cross into a CONTINUE record, but not
+    // into any other.
+    for (uint16_t& w : item.words) {
+        if (Left() < 2 && !EnterSxliContinue()) throw CsException(XlError::MalformedRecord);
+        w = m_stream->ReadUInt16();
+    }
+    item.words[3] &= kLineItemOptionMask;
+    // The indexes are kept as read, never more than the records hold.
+    std::vector<uint16_t> indexes;
+    bool complete = true;
+    for (int16_t i = 0; i < indexCount; ++i) {
+        if (Left() < 2 && !EnterSxliContinue()) {
+            if (!indexes.empty()) throw CsException(XlError::MalformedRecord);
+            complete = false;
+            break;
+        }
+        indexes.push_back(m_stream->ReadUInt16());
+    }
+    if (!indexes.empty()) {
+        std::unique_ptr<uint16_t[]> a(new uint16_t[indexes.size()]);
+        std::copy(indexes.begin(), indexes.end(), a.get());
+        item.SetIndexes(a.release(), uint32_t(indexes.size()));
+    }
+    return complete;
+}
+
 void XlParserVisitor::Visit(XlSxLi& object) {
     BeginRecord();
     object.DeleteLineItems();
-    // Moves into the CONTINUE record after the current one; any other record
-    // leaves the stream at its header and answers false.
-    auto enterContinue = [this]() {
-        m_stream->Seek(int32_t(std::max<int64_t>(m_recordEnd, m_stream->Tell())), 0);
-        if (m_stream->Remaining() < 4) return false;
-        m_stream->SetDecryptionRange(0, 0, 0);
-        const uint32_t header = m_stream->Tell();
-        const uint16_t number = m_stream->ReadUInt16();
-        const uint16_t length = m_stream->ReadUInt16();
-        if (number != kXlContinueRecord) {
-            m_stream->Seek(int32_t(header), 0);
-            return false;
-        }
-        m_recordEnd = int64_t(header) + 4 + length;
-        m_stream->SetDecryptionRange(header + 4, uint32_t(m_recordEnd), 0);
-        return true;
-    };
     if (object.indexCount < 0) {
         // Items not parsed: the record and its CONTINUE records are passed over.
-        while (enterContinue()) {
+        while (EnterSxliContinue()) {
         }
     } else {
         bool more = true;
         while (more) {
-            if (Left() == 0 && !enterContinue()) break;
+            if (Left() == 0 && !EnterSxliContinue()) break;
             auto item = std::make_unique<XlSXLineItem>(object.indexCount);
-            // The four fixed words of an item may cross into a CONTINUE record,
-            // but not into any other.
-            for (uint16_t& w : item->words) {
-                if (Left() < 2 && !enterContinue()) throw CsException(XlError::MalformedRecord);
-                w = m_stream->ReadUInt16();
-            }
-            item->words[3] &= kLineItemOptionMask;
-            // The indexes are kept as read, never more than the records hold.
-            std::vector<uint16_t> indexes;
-            for (int16_t i = 0; i < object.indexCount; ++i) {
-                if (Left() < 2 && !enterContinue()) {
-                    if (!indexes.empty()) throw CsException(XlError::MalformedRecord);
-                    more = false;
-                    break;
-                }
-                indexes.push_back(m_stream->ReadUInt16());
-            }
-            if (!indexes.empty()) {
-                std::unique_ptr<uint16_t[]> a(new uint16_t[indexes.size()]);
-                std::copy(indexes.begin(), indexes.end(), a.get());
-                item->SetIndexes(a.release(), uint32_t(indexes.size()));
-            }
+            more = ReadSxliItem(*item, object.indexCount);
             object.AppendLineItem(item.release());
         }
     }
@@ -278,26 +283,27 @@ void XlWriterVisitor::Visit(XlSXLineItem& object) {
     for (uint32_t i = 0; i < object.Indexes().Count(); ++i) m_stream->WriteUInt16(object.Indexes().Values()[i]);
 }
 
+void XlWriterVisitor::WriteSxliItem(XlSXLineItem& item) {
+    const uint32_t size = 8 + 2 * item.Indexes().Count();
+    if (RecordLimit() >= m_stream->Tell() + size) {
+        Visit(item);
+        return;
+    }
+    // Word by word, opening a CONTINUE record whenever one is full.
+    auto word = [&](uint16_t w) {
+        if (RecordLimit() < m_stream->Tell() + 2) {
+            EndRecord();
+            BeginRecord(kXlContinueRecord, int32_t(kXlMaxRecordPayload));
+        }
+        m_stream->WriteUInt16(w);
+    };
+    for (uint16_t w : item.words) word(w);
+    for (uint32_t i = 0; i < item.Indexes().Count(); ++i) word(item.Indexes().Values()[i]);
+}
+
 void XlWriterVisitor::Visit(XlSxLi& object) {
     BeginRecord(object.RecordNumber(), std::min<int32_t>(std::max(object.Length(), 0), int32_t(kXlMaxRecordPayload)));
-    for (uint32_t n = 0; n < object.LineItemCount(); ++n) {
-        XlSXLineItem& item = *object.GetLineItem(n);
-        const uint32_t size = 8 + 2 * item.Indexes().Count();
-        if (RecordLimit() >= m_stream->Tell() + size) {
-            Visit(item);
-            continue;
-        }
-        // Word by word, opening a CONTINUE record whenever one is full.
-        auto word = [&](uint16_t w) {
-            if (RecordLimit() < m_stream->Tell() + 2) {
-                EndRecord();
-                BeginRecord(kXlContinueRecord, int32_t(kXlMaxRecordPayload));
-            }
-            m_stream->WriteUInt16(w);
-        };
-        for (uint16_t w : item.words) word(w);
-        for (uint32_t i = 0; i < item.Indexes().Count(); ++i) word(item.Indexes().Values()[i]);
-    }
+    for (uint32_t n = 0; n < object.LineItemCount(); ++n) WriteSxliItem(*object.GetLineItem(n));
     EndRecord();
 }
 

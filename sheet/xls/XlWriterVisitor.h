@@ -233,6 +233,9 @@ public:
     void Visit(XlSxTbPg& object) override;
     void Visit(XlSxLi& object) override;
     void Visit(XlSXLineItem& object) override;
+    // One line item into the current record, or word by word across CONTINUE
+    // records when it does not fit whole.
+    void WriteSxliItem(XlSXLineItem& item);
     void Visit(XlSxTbl& object) override;
     void Visit(XlSxTbRgiItm& object) override;
     void Visit(XlSxVs& object) override;
