@@ -15,7 +15,10 @@
 #include "RXF_Excel/src/XlObjectModel/XlString.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookExtras.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
+#include "sheet/xls/XlBinaryWriter.h"
 #include "tests/sheet/xls/XlPayloadRoundTrip.h"
+#include "tests/sheet/xls/XlWriterTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 using namespace xlstest;
 using namespace xlspayload;
@@ -227,6 +230,41 @@ TEST(XlCarriedRecords, OlderFormatNoteText) {
     EXPECT_TRUE(note.shown);
     EXPECT_EQ(note.Author(), nullptr);
     EXPECT_EQ(Narrow(note.Text()), text);
+}
+
+// The record stream writer's note and protected-range groups write their records
+// through the visits: a note with its author, a range feature with its title.
+TEST(XlCarriedRecords, WriterGroupsWriteNotesAndProtectedRanges) {
+    InstallDefaultFileOps();
+    const auto feature = Record(0x0868, [] {
+        Bytes b = FeatHead(2, 1);
+        b.u16(2).u16(5).u16(1).u16(1).u32(0).u32(0x83AF).u16(2).u8(0).str8("Pw");
+        return b;
+    }());
+    const auto note = Record(0x001C, Bytes().u16(4).u16(2).u16(2).u16(7).u16(3).u8(0).str8("Ann"));
+    TempFolder dir;
+    const std::string path = dir / "carried.xls";
+    {
+        XlBinaryWriter writer;
+        writer.Create(path);
+        XlSheetInfo info;
+        writer.WriteSheetInfo(&info);
+        XlRangeProtectionTable ranges;
+        ranges.Add(Parse<XlRangeProtection>(feature).record.release());
+        writer.WriteRangeProtection(&ranges);
+        XlNoteTable notes;
+        notes.Add(Parse<XlNote>(note).record.release());
+        writer.WriteNotes(&notes);
+        writer.Close();
+    }
+    const auto records = RawRecords(path);
+    int seen = 0;
+    for (const RawRecord& r : records) {
+        if (r.number != 0x0868 && r.number != 0x001C) continue;
+        EXPECT_EQ(r.payload, Payload(r.number == 0x0868 ? feature : note)) << r.number;
+        ++seen;
+    }
+    EXPECT_EQ(seen, 2);
 }
 
 }  // namespace
