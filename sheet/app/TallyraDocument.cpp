@@ -98,7 +98,13 @@ TLDocument::Filter* TallyraDocument::createFilterForSave(const lmstring& path, c
     return MakeBinaryWorkbookFilter();
 }
 
+void TallyraDocument::DropEditObserver() {
+    if (m_editObserver && m_pDOM) m_pDOM->RemoveDocumentObserver(m_editObserver.get());
+    m_editObserver.reset();
+}
+
 void TallyraDocument::resetModel() {
+    DropEditObserver();
     delete m_pEngine;
     m_pEngine = nullptr;
     delete m_pStrings;
@@ -113,6 +119,7 @@ void TallyraDocument::resetModel() {
 
 void TallyraDocument::newWorkbook() {
     // The root goes first: it holds the strings and the engine while it closes.
+    DropEditObserver();
     delete m_pDOM;
     m_pDOM = nullptr;
     m_pWorkbook = nullptr;
@@ -138,6 +145,10 @@ void TallyraDocument::load(Progress* progress) {
     if (!m_filter || !m_pFile) throw CsException(CsError::CannotOpen);
     newWorkbook();
     m_filter->Load(m_pFile, *m_pWorkbook, progress);
+    // Added after loading, so that only the user's edits are logged; made
+    // before Close lets the filter go.
+    m_editObserver.reset(m_filter->MakeEditObserver());
+    if (m_editObserver) m_pDOM->AddDocumentObserver(m_editObserver.get());
     Close();
     m_pEngine->Build(*m_pWorkbook);
     m_pWorkbook->SetAutoRecalc(true);
@@ -190,12 +201,13 @@ bool TallyraDocument::saveToPath(const std::optional<lmstring>& target, const st
     void* input = sourcePath ? FileOps_fopen(FileOps_PathToUtf8(*sourcePath).c_str(), "r") : nullptr;
 
     bool saved = false;
+    std::unique_ptr<Filter> filter;
     if (!output) {
         CloseHandle(input);
         if (error) *error = ErrorText("CantCreateFile", *target);
     } else {
         std::string sourceType = sourcePath ? fileTypeAtPath(sourcePath) : std::string();
-        std::unique_ptr<Filter> filter(createFilterForSave(*target, sourceType));
+        filter.reset(createFilterForSave(*target, sourceType));
         if (filter) {
             if (m_password) filter->SetPassword(*m_password);
             bool copying = sourcePath && (!m_password || sourceType != kPackageWorkbookType) && m_type == sourceType;
@@ -211,11 +223,11 @@ bool TallyraDocument::saveToPath(const std::optional<lmstring>& target, const st
         } else if (error) {
             *error = ErrorText("CantSaveFile", *target);
         }
-        filter.reset();
         // A close that fails may have lost buffered bytes: the file is not kept.
         if (FileOps_fclose(output) != 0) saved = false;
         CloseHandle(input);
         if (saved) saved = FileOps_ReplaceFile(temporary, *target);
+        if (saved) filter->ForgetSourceEdits(*m_pWorkbook);
     }
     FileOps_DeleteFile(temporary);
     return saved;

@@ -16,6 +16,7 @@ class CWorkbook;
 class ISpreadSheet;
 class Tallyra_DOM;
 class TL_DependencyRecalcEngine;
+class TL_IDocumentObserver;
 }  // namespace VRN::TL_Engine
 
 namespace VRN::TL_App {
@@ -64,10 +65,12 @@ public:
 
     void newWorkbook();
     // Loads the opened file; CsException 1007 without a filter or open file, the
-    // filter's own errors as they are.
+    // filter's own errors as they are. The filter's edit observer, if it has
+    // one, then follows the document's edits for later saves from that file.
     void load(Progress* progress);
     // True only when the target was replaced by the new file. On any failure the
-    // target is left as it was and the temporary file removed.
+    // target is left as it was and the temporary file removed. After a save the
+    // target is the source of later saves: the edits logged before are let go.
     bool saveToPath(const std::optional<lmstring>& target, const std::optional<lmstring>& source,
                     Progress* progress, std::string* error);
     // Empty when there is no file at path.
@@ -83,10 +86,12 @@ public:
 
 private:
     std::string ErrorText(const char* key, const lmstring& path) const;
+    void DropEditObserver();
 
     VRN::TL_Engine::TL_DependencyRecalcEngine* m_pEngine = nullptr;
     WorkbookStrings* m_pStrings = nullptr;
     VRN::TL_Engine::Tallyra_DOM* m_pDOM = nullptr;
+    std::unique_ptr<VRN::TL_Engine::TL_IDocumentObserver> m_editObserver;
     VRN::TL_Engine::CWorkbook* m_pWorkbook = nullptr;
     VRN::TL_Engine::ISpreadSheet* m_pActiveSheet = nullptr;
     int m_nActiveSheet = -1;

@@ -11,6 +11,7 @@
 namespace VRN::TL_Engine {
 
 class CWorkbook;
+class TL_IDocumentObserver;
 
 class iTLhFilter {
 public:
@@ -43,6 +44,15 @@ public:
         (void)password;
         return true;
     }
+
+    // The observer of the document's edits that a later save with a source of
+    // this format needs to put what it carries over where the cells went; null
+    // when it needs none. The caller owns it, adds it to the document once the
+    // workbook has been loaded and removes it before the document goes.
+    virtual TL_IDocumentObserver* MakeEditObserver() { return nullptr; }
+    // The workbook has just been written to the file later saves take as their
+    // source: what the observer gathered since the older source is let go.
+    virtual void ForgetSourceEdits(CWorkbook& workbook) { (void)workbook; }
 
     // Stores the password and derives the 16 password bytes from its first 16
     // units: each unit's low byte, or its high byte when the low byte is 0.

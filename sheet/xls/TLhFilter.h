@@ -23,6 +23,10 @@ public:
     void Save(void* output, VRN::TL_Engine::CWorkbook& workbook, iTLhFilterProgress* progress) override;
     int GetProtectionInfo(void** file, bool& writeReserved, bool& readOnlyRecommended) override;
     bool CheckWritePassword(void* file, const lmstring& password) override;
+    // Logs the rows and columns inserted and deleted in each sheet, so that a
+    // save moves what it carries over from the source with them.
+    VRN::TL_Engine::TL_IDocumentObserver* MakeEditObserver() override;
+    void ForgetSourceEdits(VRN::TL_Engine::CWorkbook& workbook) override;
 
     // The password workbooks encrypted without a user password open with.
     static const char16_t* DefaultPassword();

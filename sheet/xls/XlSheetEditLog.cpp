@@ -1,5 +1,6 @@
 // Row and column edits of a loaded sheet replayed over addresses of its source
-// file, and the document observer that records them.
+// file, the document observer that records them, and the filter's making and
+// clearing of them.
 #include "sheet/xls/XlSheetEditLog.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "sheet/engine/FormatActions.h"
 #include "sheet/engine/Workbook.h"
 #include "sheet/engine/RowColumnEdits.h"
+#include "sheet/xls/TLhFilter.h"
 
 namespace VRN::XlsFilter {
 
@@ -157,6 +159,16 @@ private:
 void XlSheetEditObserver::OnDocEvent(TL_DocEvent& event) {
     EditVisitor visitor;
     event.Accept(visitor);
+}
+
+TL_IDocumentObserver* TLhFilter::MakeEditObserver() { return new XlSheetEditObserver(); }
+
+void TLhFilter::ForgetSourceEdits(CWorkbook& workbook) {
+    for (int i = 0; i < workbook.GetSheetCount(); ++i) {
+        if (ISpreadSheet* sheet = workbook.GetSheet(i))
+            if (auto* log = static_cast<XlSheetEditLog*>(sheet->GetOpaqueFilterData(XlSheetEditLog::kFilterId)))
+                log->Clear();
+    }
 }
 
 bool ShiftFormulaTokens(CWorkbook& workbook, ISpreadSheet& owner, std::vector<uint8_t>& tokens) {

@@ -36,6 +36,7 @@ public:
     void Insert(bool rows, int32_t first, int32_t count);
     void Delete(bool rows, int32_t first, int32_t count);
     bool IsEmpty() const { return m_edits.empty(); }
+    void Clear() { m_edits.clear(); }
 
     // A row or column of the loaded file where it stands now; false when it was
     // deleted or pushed past the sheet's end.
@@ -68,8 +69,8 @@ private:
 };
 
 // Logs every row and column insertion and deletion the document reports into
-// the log of its sheet. The document adds it as an observer once a workbook has
-// been loaded from a binary workbook file.
+// the log of its sheet. The document adds it as an observer (made by the filter)
+// once a workbook has been loaded from a binary workbook file.
 class XlSheetEditObserver : public TL_Engine::TL_IDocumentObserver {
 public:
     void OnDocEvent(TL_Engine::TL_DocEvent& event) override;
