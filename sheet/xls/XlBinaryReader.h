@@ -28,6 +28,7 @@
 #include "base/oc/OcBinaryReader.h"
 #include "base/oc/OcText.h"
 #include "sheet/xls/XlParserVisitor.h"
+#include "sheet/xls/XlWorkbookStream.h"
 
 class EshObject;
 class EshOcObjectFactory;

@@ -201,8 +201,10 @@ const std::vector<Reviewed> kReviewed = {
      "Text!B30:text; Text!B30:value"},
     {kFormatting, "LEN counts UTF-16 units as Excel does, 2 for each of the three emoji; LibreOffice counts characters",
      "Ünïcødé 表!A5:text; Ünïcødé 表!A5:value"},
-    {kAllFormulas, "NOW() is evaluated again when the workbook loads; the table keeps the time it was made",
-     "Volatile!A2:text; Volatile!A2:value"},
+    {kAllFormulas,
+     "NOW() and TODAY() are evaluated again when the workbook loads; the table keeps the time it was made (TODAY "
+     "agrees only on the day the table was made)",
+     "Volatile!A2:text; Volatile!A2:value; Volatile!A3:text?; Volatile!A3:value?"},
     {kReexportedFormulas,
      "the file caches 0 for these text results (LibreOffice's encrypted export of the xlsx), and the engine keeps "
      "the cached value of functions it does not evaluate",
@@ -310,7 +312,8 @@ TEST_P(XlsFixtureValues, ListingEqualsTheValuesTable) {
         for (const std::string& column : diffs) {
             bool reviewed = false;
             for (const auto& r : kReviewed)
-                reviewed = reviewed || (InList(r.files, file, " ") && InList(r.cells, key + ":" + column, "; "));
+                reviewed = reviewed || (InList(r.files, file, " ") && (InList(r.cells, key + ":" + column, "; ") ||
+                                                                      InList(r.cells, key + ":" + column + "?", "; ")));
             if (reviewed) {
                 seen.insert({key, column});
                 continue;
@@ -328,10 +331,12 @@ TEST_P(XlsFixtureValues, ListingEqualsTheValuesTable) {
             size_t end = cells.find("; ", at);
             if (end == std::string::npos) end = cells.size();
             const std::string item = cells.substr(at, end - at);
+            at = end + 2;
+            // An item ending in '?' may or may not differ (a value that depends on the day).
+            if (item.back() == '?') continue;
             const size_t colon = item.rfind(':');
             EXPECT_TRUE(seen.count({item.substr(0, colon), item.substr(colon + 1)}))
                 << file << " " << item << " now agrees: drop it from the reviewed list (" << r.reason << ")";
-            at = end + 2;
         }
     }
     EXPECT_GT(equal, 0u);
