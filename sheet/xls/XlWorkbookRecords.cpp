@@ -429,7 +429,34 @@ void ForEachWrittenRow(ISpreadSheet& sheet, Each each) {
     }
 }
 
-void FillCell(const CWorkbook& workbook, const TCellData& data, const XlSaveMaps& maps, XlCell& cell) {
+// The first cell of the array range the formula's cell lies in, when the range
+// fits the sheet and that cell still holds the anchor of a range of that size;
+// otherwise the cell is written with its own tokens.
+bool ArrayAnchorOf(const CWorkbook& workbook, ISpreadSheet& sheet, const TCellData& data, const TCellFormula& formula,
+                   uint16_t& anchorRow, uint16_t& anchorColumn) {
+    if (!formula.IsArrayFormula()) return false;
+    const TArrayFormulaPlace& place = formula.ArrayPlace();
+    const int64_t row = int64_t(data.Row()) - place.rowOffset;
+    const int64_t column = int64_t(data.Column()) - place.columnOffset;
+    if (row < 0 || column < 0 || row + place.rows - 1 > XlRef::kLastRow ||
+        column + place.columns - 1 > XlRef::kLastColumn)
+        return false;
+    if (!formula.IsArrayAnchor()) {
+        TCellData anchor{int32_t(row), int32_t(column)};
+        if (!sheet.GetCell(anchor) || anchor.m_nFormula < 0 || anchor.m_nFormula >= workbook.GetFormulas().GetCount())
+            return false;
+        const TCellFormula* held = workbook.GetFormulas().At(anchor.m_nFormula);
+        if (!held || !held->IsArrayAnchor() || held->ArrayPlace().rows != place.rows ||
+            held->ArrayPlace().columns != place.columns)
+            return false;
+    }
+    anchorRow = uint16_t(row);
+    anchorColumn = uint16_t(column);
+    return true;
+}
+
+void FillCell(const CWorkbook& workbook, ISpreadSheet& sheet, const TCellData& data, const XlSaveMaps& maps,
+              XlCell& cell) {
     cell.row = uint16_t(data.Row());
     cell.column = uint16_t(data.Column());
     if (data.m_nFormat >= 0) cell.xf = uint16_t(MapOr(maps.cellFormatMap, data.m_nFormat, 0xFFFF));
@@ -459,9 +486,29 @@ void FillCell(const CWorkbook& workbook, const TCellData& data, const XlSaveMaps
         const TCellFormula* f = workbook.GetFormulas().At(data.m_nFormula);
         const uint32_t total = f->GetTotalSize();
         auto info = std::make_unique<XlFormulaInfo>();
-        auto* bytes = new uint8_t[total ? total : 1];
-        f->Serialize(bytes, total ? total : 1);
-        info->SetBytes(bytes, total, uint16_t(f->GetTokenSize()));
+        std::unique_ptr<uint8_t[]> bytes(new uint8_t[total ? total : 1]);
+        f->Serialize(bytes.get(), total ? total : 1);
+        uint16_t anchorRow = 0, anchorColumn = 0;
+        if (!ArrayAnchorOf(workbook, sheet, data, *f, anchorRow, anchorColumn)) {
+            info->SetBytes(bytes.release(), total, uint16_t(f->GetTokenSize()));
+        } else {
+            // Every cell of an array range names the range's first cell; that cell
+            // also carries the ARRAY record with the formula and the range.
+            if (f->IsArrayAnchor()) {
+                const TArrayFormulaPlace& place = f->ArrayPlace();
+                auto record = std::make_unique<XlArray>(XlHeader(XlArray::kRecordNumber, 0, 9));
+                record->formula.SetBytes(bytes.release(), total, uint16_t(f->GetTokenSize()));
+                record->range.firstRow = anchorRow;
+                record->range.lastRow = uint16_t(anchorRow + place.rows - 1);
+                record->range.firstColumn = anchorColumn;
+                record->range.lastColumn = uint16_t(anchorColumn + place.columns - 1);
+                info->SetArray(record.release());
+            }
+            auto* exp = new uint8_t[5]{0x01, uint8_t(anchorRow), uint8_t(anchorRow >> 8), uint8_t(anchorColumn),
+                                       uint8_t(anchorColumn >> 8)};
+            info->SetBytes(exp, 5, 5);
+            info->state = XlFormulaState::SharedOrArray;
+        }
         cell.SetFormulaInfo(info.release());
     }
 }
@@ -530,7 +577,7 @@ void BuildRowBlocks(ISpreadSheet& sheet, const XlSaveMaps& maps, XlRowBlock& blo
             const TCellData& data = cell->second;
             if (data.Column() >= columns) continue;
             auto xlCell = std::make_unique<XlCell>();
-            FillCell(workbook, data, maps, *xlCell);
+            FillCell(workbook, sheet, data, maps, *xlCell);
             if (first < 0) first = data.Column();
             last = data.Column();
             row->AddCell(xlCell.release());
