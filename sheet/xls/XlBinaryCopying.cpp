@@ -12,21 +12,11 @@
 #include "base/oc/OcBinaryReader.h"
 #include "sheet/xls/XlWorkbookStream.h"
 #include "sheet/xls/XlWriterVisitor.h"
+#include "sheet/xls/XlRecordNumbers.h"
 
 namespace {
 
-namespace Rec {
-constexpr uint16_t Bof = 0x0809;
-constexpr uint16_t Eof = 0x000A;
-constexpr uint16_t Continue = 0x003C;
-constexpr uint16_t Obj = 0x005D;
-constexpr uint16_t ImData = 0x007F;
-constexpr uint16_t BkHim = 0x00E9;
-constexpr uint16_t MsoDrawingGroup = 0x00EB;
-constexpr uint16_t MsoDrawing = 0x00EC;
-constexpr uint16_t Txo = 0x01B6;
-constexpr uint16_t Index = 0x020B;
-}  // namespace Rec
+namespace Rec = XlRecordNumber;
 
 constexpr int32_t kChart = 5;
 constexpr int32_t kPicture = 8;

@@ -21,56 +21,11 @@
 #include "common/LM_FileOperations/LM_FileOperations.h"
 #include "sheet/xls/XlParserVisitor.h"
 #include "sheet/xls/XlWorkbookStream.h"
+#include "sheet/xls/XlRecordNumbers.h"
 
 namespace {
 
-namespace Rec {
-constexpr uint16_t Bof = 0x0809;
-constexpr uint16_t Eof = 0x000A;
-constexpr uint16_t Font = 0x0031;
-constexpr uint16_t Format = 0x041E;
-constexpr uint16_t OldFormat = 0x001E;
-constexpr uint16_t Xf = 0x00E0;
-constexpr uint16_t OldXf = 0x0443;
-constexpr uint16_t SupBook = 0x01AE;
-constexpr uint16_t Lbl = 0x0018;
-constexpr uint16_t OldLbl = 0x0218;
-constexpr uint16_t Palette = 0x0092;
-constexpr uint16_t Style = 0x0293;
-constexpr uint16_t DocRoute = 0x00B8;
-constexpr uint16_t SxStreamId = 0x00D5;
-constexpr uint16_t MsoDrawingGroup = 0x00EB;
-constexpr uint16_t HfPicture = 0x0866;
-constexpr uint16_t InterfaceHdr = 0x00E1;
-constexpr uint16_t Window1 = 0x003D;
-constexpr uint16_t UserBView = 0x01A9;
-constexpr uint16_t Date1904 = 0x0022;
-constexpr uint16_t CodePage = 0x0042;
-constexpr uint16_t FilePass = 0x002F;
-constexpr uint16_t BoundSheet = 0x0085;
-constexpr uint16_t Country = 0x008C;
-constexpr uint16_t Sst = 0x00FC;
-constexpr uint16_t ExtSst = 0x00FF;
-constexpr uint16_t Continue = 0x003C;
-constexpr uint16_t Precision = 0x000E;
-constexpr uint16_t Protect = 0x0012;
-constexpr uint16_t WinProtect = 0x0019;
-constexpr uint16_t Prot4Rev = 0x01AF;
-constexpr uint16_t Password = 0x0013;
-constexpr uint16_t Prot4RevPass = 0x01BC;
-constexpr uint16_t FileSharing = 0x005B;
-constexpr uint16_t WriteAccess = 0x005C;
-constexpr uint16_t WriteProtect = 0x0086;
-constexpr uint16_t HideObj = 0x008D;
-constexpr uint16_t ObProj = 0x00D3;
-constexpr uint16_t BookBool = 0x00DA;
-constexpr uint16_t RrTabId = 0x013D;
-constexpr uint16_t UsesElfs = 0x0160;
-constexpr uint16_t RefreshAll = 0x01B7;
-constexpr uint16_t RecalcId = 0x01C1;
-constexpr uint16_t CodeName = 0x01BA;
-constexpr uint16_t Excel9File = 0x01C0;
-}  // namespace Rec
+namespace Rec = XlRecordNumber;
 
 // The legacy methods count each UTF-16 unit as one byte: its low byte, or its
 // high byte when the low one is zero.

@@ -11,32 +11,12 @@
 #include "sheet/xls/XlBinaryReader.h"
 #include "sheet/xls/XlParserVisitor.h"
 #include "sheet/xls/XlWorkbookStream.h"
+#include "sheet/xls/XlRecordNumbers.h"
 
 namespace {
 // The last column of a BIFF8 sheet.
 constexpr uint16_t kLastColumn = 255;
-namespace Rec {
-constexpr uint16_t Rk = 0x027E;
-constexpr uint16_t Blank = 0x0201;
-constexpr uint16_t Number = 0x0203;
-constexpr uint16_t Label = 0x0204;
-constexpr uint16_t OldLabel = 0x0004;
-constexpr uint16_t RString = 0x00D6;
-constexpr uint16_t LabelSst = 0x00FD;
-constexpr uint16_t BoolErr = 0x0205;
-constexpr uint16_t Formula = 0x0006;
-constexpr uint16_t Formula3 = 0x0206;
-constexpr uint16_t Formula4 = 0x0406;
-constexpr uint16_t MulRk = 0x00BD;
-constexpr uint16_t MulBlank = 0x00BE;
-constexpr uint16_t ShrFmla = 0x04BC;
-constexpr uint16_t Table = 0x0236;
-constexpr uint16_t Array = 0x0221;
-constexpr uint16_t String = 0x0207;
-constexpr uint16_t Row = 0x0208;
-constexpr uint16_t MsoDrawing = 0x00EC;
-constexpr uint16_t Eof = 0x000A;
-}  // namespace Rec
+namespace Rec = XlRecordNumber;
 
 constexpr uint8_t kTokenExp = 0x01;
 constexpr uint8_t kTokenTbl = 0x02;

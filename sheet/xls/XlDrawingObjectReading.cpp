@@ -14,23 +14,11 @@
 #include "base/core/CsException.h"
 #include "sheet/xls/XlBinaryReader.h"
 #include "sheet/xls/XlWorkbookStream.h"
+#include "sheet/xls/XlRecordNumbers.h"
 
 namespace {
 
-namespace Rec {
-constexpr uint16_t Bof = 0x0809;
-constexpr uint16_t Eof = 0x000A;
-constexpr uint16_t Continue = 0x003C;
-constexpr uint16_t Obj = 0x005D;
-constexpr uint16_t ImData = 0x007F;
-constexpr uint16_t BkHim = 0x00E9;
-constexpr uint16_t MsoDrawingGroup = 0x00EB;
-constexpr uint16_t MsoDrawing = 0x00EC;
-constexpr uint16_t MsoDrawingSelection = 0x00ED;
-constexpr uint16_t HfPicture = 0x0866;
-constexpr uint16_t GelFrame = 0x1066;
-constexpr uint16_t Txo = 0x01B6;
-}  // namespace Rec
+namespace Rec = XlRecordNumber;
 
 // The OfficeArt client text box of a text object: a drawing record of this size.
 constexpr int32_t kClientTextboxRecord = 8;

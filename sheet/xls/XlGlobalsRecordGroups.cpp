@@ -14,21 +14,10 @@
 #include "base/core/CsException.h"
 #include "sheet/xls/XlBinaryReader.h"
 #include "sheet/xls/XlWorkbookStream.h"
+#include "sheet/xls/XlRecordNumbers.h"
 
 namespace {
-namespace Rec {
-constexpr uint16_t Eof = 0x000A;
-constexpr uint16_t BoundSheet = 0x0085;
-constexpr uint16_t SxStreamId = 0x00D5;
-constexpr uint16_t UsesElfs = 0x0160;
-constexpr uint16_t InterfaceHdr = 0x00E1;
-constexpr uint16_t InterfaceEnd = 0x00E2;
-constexpr uint16_t DocRoute = 0x00B8;
-constexpr uint16_t RecipName = 0x00B9;
-constexpr uint16_t UserBView = 0x01A9;
-constexpr uint16_t Xct = 0x0059;
-constexpr uint16_t Crn = 0x005A;
-}  // namespace Rec
+namespace Rec = XlRecordNumber;
 
 std::unique_ptr<XlRecord> FactoryRecord(const XlHeader& header, XlParserVisitor& parser) {
     std::unique_ptr<XlRecord> record(createRecordForHeader(header));

@@ -18,33 +18,10 @@
 #include "base/core/CsException.h"
 #include "sheet/xls/XlBinaryReader.h"
 #include "sheet/xls/XlWorkbookStream.h"
+#include "sheet/xls/XlRecordNumbers.h"
 
 namespace {
-namespace Rec {
-constexpr uint16_t Eof = 0x000A;
-constexpr uint16_t Note = 0x001C;
-constexpr uint16_t SxView = 0x00B0;
-constexpr uint16_t SxLi = 0x00B5;
-constexpr uint16_t Window2 = 0x023E;
-constexpr uint16_t DVal = 0x01B2;
-constexpr uint16_t Dv = 0x01BE;
-constexpr uint16_t HLink = 0x01B8;
-constexpr uint16_t HLinkToolTip = 0x0800;
-constexpr uint16_t ScenMan = 0x00AE;
-constexpr uint16_t Scenario = 0x00AF;
-constexpr uint16_t UserSViewBegin = 0x01AA;
-constexpr uint16_t UserSViewEnd = 0x01AB;
-constexpr uint16_t Rubi = 0x00EF;
-constexpr uint16_t FilterMode = 0x009B;
-constexpr uint16_t AutoFilterInfo = 0x009D;
-constexpr uint16_t AutoFilter = 0x009E;
-constexpr uint16_t DCon = 0x0050;
-constexpr uint16_t DConRef = 0x0051;
-constexpr uint16_t DConName = 0x0052;
-constexpr uint16_t DConBin = 0x01B5;
-constexpr uint16_t Feat = 0x0868;
-constexpr uint16_t Feature11 = 0x0872;
-}  // namespace Rec
+namespace Rec = XlRecordNumber;
 
 bool IsConsolidation(uint16_t n) {
     return n == Rec::DCon || n == Rec::DConRef || n == Rec::DConName || n == Rec::DConBin;
