@@ -18,6 +18,7 @@
 #include "sheet/engine/Workbook.h"
 #include "sheet/formula/DependencyRecalcEngine.h"
 #include "sheet/xls/TLhFilter.h"
+#include "tests/sheet/xls/PythonPeer.h"
 #include "tests/support/TempFolder.h"
 
 using namespace VRN::TL_Engine;
@@ -25,28 +26,12 @@ using VRN::TL_App::TallyraDocument;
 
 namespace {
 
-constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kFixture = "fixtures/sheet/sheet_formatting.xls";
-
-std::string Run(const std::string& script, const std::string& path) {
-    if (access(kPython, X_OK) != 0) return std::string();
-    TempFolder scratch;
-    const std::string scriptPath = scratch / "peer.py";
-    std::ofstream(scriptPath) << script;
-    FILE* p = popen((std::string(kPython) + " " + scriptPath + " '" + path + "' 2>&1").c_str(), "r");
-    if (!p) return std::string();
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-    return out;
-}
 
 // "SHEET NOTE r c", "SHEET HLINK r1 r2 c1 c2" and "SHEET DV r1 r2 c1 c2" lines
 // of a file's sheets as the records stand, walked with olefile; empty without it.
 std::string Addresses(const std::string& path) {
-    return Run(
+    return xlstest::RunPythonOn(
         "import sys, struct\n"
         "try:\n    import olefile\nexcept ImportError:\n    sys.exit(0)\n"
         "d = olefile.OleFileIO(sys.argv[1]).openstream('Workbook').read()\n"
@@ -73,7 +58,7 @@ std::string Addresses(const std::string& path) {
 
 // xlrd's comments and hyperlinks: "SHEET note r c" and "SHEET link r c", sorted.
 std::string XlrdAddresses(const std::string& path) {
-    return Run(
+    return xlstest::RunPythonOn(
         "import sys\n"
         "try:\n    import xlrd\nexcept ImportError:\n    sys.exit(0)\n"
         "b = xlrd.open_workbook(sys.argv[1])\n"

@@ -24,6 +24,7 @@
 #include "sheet/xls/XlSheetEditLog.h"
 #include "tests/sheet/xls/BiffWalk.h"
 #include "tests/support/OfficePeer.h"
+#include "tests/sheet/xls/PythonPeer.h"
 #include "tests/support/TempFolder.h"
 
 using namespace VRN::TL_Engine;
@@ -31,7 +32,6 @@ using VRN::XlsFilter::TLhFilter;
 
 namespace {
 
-constexpr const char* kPython = "/usr/bin/python3";
 
 void InstallFileOps() {
     if (!VRN::LMInstalledFileOperations()) LMInitializerFileOperation{};
@@ -128,24 +128,9 @@ std::vector<std::string> Cells(Document& doc) {
     return out;
 }
 
-std::string Run(const std::string& script, const std::string& path) {
-    if (access(kPython, X_OK) != 0) return std::string();
-    TempFolder scratch;
-    const std::string scriptPath = scratch / "peer.py";
-    std::ofstream(scriptPath) << script;
-    FILE* p = popen((std::string(kPython) + " " + scriptPath + " '" + path + "' 2>&1").c_str(), "r");
-    if (!p) return std::string();
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-    return out;
-}
-
 // xlrd's values of every cell, or "ERROR ..." when it refuses the file.
 std::string Xlrd(const std::string& path) {
-    return Run(
+    return xlstest::RunPythonOn(
         "import sys\n"
         "try:\n    import xlrd\nexcept ImportError:\n    sys.exit(0)\n"
         "try:\n    b = xlrd.open_workbook(sys.argv[1])\nexcept Exception as e:\n    print('ERROR', e); sys.exit(0)\n"
@@ -159,7 +144,7 @@ std::string Xlrd(const std::string& path) {
 
 // The compound file's entries as olefile lists them.
 std::string OleEntries(const std::string& path) {
-    return Run(
+    return xlstest::RunPythonOn(
         "import sys\n"
         "try:\n    import olefile\nexcept ImportError:\n    sys.exit(0)\n"
         "o = olefile.OleFileIO(sys.argv[1])\n"
@@ -249,7 +234,7 @@ namespace {
 // Per sheet substream of a file's workbook stream: "NOTE r,c", "HLINK r1-r2",
 // "DV r1-r2", "ANCHOR r1-r2" lines for what names cells, read with olefile.
 std::string CellAddresses(const std::string& path) {
-    return Run(
+    return xlstest::RunPythonOn(
         "import sys, struct\n"
         "try:\n    import olefile\nexcept ImportError:\n    sys.exit(0)\n"
         "d = olefile.OleFileIO(sys.argv[1]).openstream('Workbook').read()\n"

@@ -15,6 +15,7 @@
 #include "sheet/engine/Workbook.h"
 #include "sheet/xls/TLhFilter.h"
 #include "tests/support/OfficePeer.h"
+#include "tests/sheet/xls/PythonPeer.h"
 #include "tests/support/TempFolder.h"
 
 using namespace VRN::TL_Engine;
@@ -22,28 +23,12 @@ using VRN::TL_App::TallyraDocument;
 
 namespace {
 
-constexpr const char* kPython = "/usr/bin/python3";
 // gnumeric's workbook: C11 is in built-in format 48, C25 in 47, C29 a date.
 constexpr const char* kSource = "fixtures/sheet/sheet_numfmt.gnumeric.xls";
 
-std::string Run(const std::string& script, const std::string& path) {
-    if (access(kPython, X_OK) != 0) return std::string();
-    TempFolder scratch;
-    const std::string scriptPath = scratch / "peer.py";
-    std::ofstream(scriptPath) << script;
-    FILE* p = popen((std::string(kPython) + " " + scriptPath + " '" + path + "' 2>&1").c_str(), "r");
-    if (!p) return std::string();
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-    return out;
-}
-
 // "ifmt<TAB>text" for every FORMAT record of the workbook globals.
 std::string FormatRecords(const std::string& path) {
-    return Run(
+    return xlstest::RunPythonOn(
         "import sys, struct\n"
         "try:\n    import olefile\nexcept ImportError:\n    sys.exit(0)\n"
         "d = olefile.OleFileIO(sys.argv[1]).openstream('Workbook').read()\n"
