@@ -72,36 +72,18 @@ void XlParserVisitor::Visit(XlDXf& object) {
     flags2 |= uint16_t(m_stream->ReadUInt8()) << 8;
     object.flags = flags;
     object.flags2 = flags2;
-    if (flags & XlDXf::kUserFormatBit) {
-        auto part = std::make_unique<XlDXfUserFmt>(uint8_t(flags2 & 1));
+    // Each part the flags announce follows in this order.
+    auto read = [&](uint32_t bit, auto part, auto set) {
+        if (!(flags & bit)) return;
         Visit(*part);
-        object.SetUserFormat(part.release());
-    }
-    if (flags & XlDXf::kFontBit) {
-        auto part = std::make_unique<XlDXfFont>();
-        Visit(*part);
-        object.SetFont(part.release());
-    }
-    if (flags & XlDXf::kAlignmentBit) {
-        auto part = std::make_unique<XlDXfAlign>();
-        Visit(*part);
-        object.SetAlignment(part.release());
-    }
-    if (flags & XlDXf::kBordersBit) {
-        auto part = std::make_unique<XlDXfBorders>();
-        Visit(*part);
-        object.SetBorders(part.release());
-    }
-    if (flags & XlDXf::kPatternBit) {
-        auto part = std::make_unique<XlDXfPattern>();
-        Visit(*part);
-        object.SetPattern(part.release());
-    }
-    if (flags & XlDXf::kProtectionBit) {
-        auto part = std::make_unique<XlDXfProtect>();
-        Visit(*part);
-        object.SetProtection(part.release());
-    }
+        (object.*set)(part.release());
+    };
+    read(XlDXf::kUserFormatBit, std::make_unique<XlDXfUserFmt>(uint8_t(flags2 & 1)), &XlDXf::SetUserFormat);
+    read(XlDXf::kFontBit, std::make_unique<XlDXfFont>(), &XlDXf::SetFont);
+    read(XlDXf::kAlignmentBit, std::make_unique<XlDXfAlign>(), &XlDXf::SetAlignment);
+    read(XlDXf::kBordersBit, std::make_unique<XlDXfBorders>(), &XlDXf::SetBorders);
+    read(XlDXf::kPatternBit, std::make_unique<XlDXfPattern>(), &XlDXf::SetPattern);
+    read(XlDXf::kProtectionBit, std::make_unique<XlDXfProtect>(), &XlDXf::SetProtection);
 }
 
 void XlWriterVisitor::Visit(XlDXf& object) {
