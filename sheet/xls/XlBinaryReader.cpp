@@ -10,6 +10,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlObjectFactory.h"
 #include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
+#include "RXF_Excel/src/XlObjectModel/XlSortFilter.h"
 #include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
 #include "base/cfb/SsrwDecrypt.h"
 #include "base/cfb/SsrwLib.h"
@@ -521,6 +522,7 @@ void XlBinaryReader::ReadSubstreamRecord(XlHeader& header) {
         case 0x005F: m_calculation.recalcBeforeSave = ReadNow<XlSaveRecalc>(header)->GetRecalcBeforeSave(); break;
         case 0x0012: m_sheetProtection.sheetProtected = ReadNow<XlProtect>(header)->GetProtected(); break;
         case 0x0063: m_sheetProtection.objectsProtected = ReadNow<XlObjProtect>(header)->GetObjectsProtected(); break;
+        case 0x00DD: m_sheetProtection.scenariosProtected = ReadNow<XlScenProtect>(header)->GetProtected(); break;
         case 0x0013: m_sheetProtection.passwordHash = ReadNow<XlPassword>(header)->GetVerifier(); break;
         case 0x0867: {
             auto r = ReadNow<XlSheetProtection>(header);
@@ -627,6 +629,21 @@ void XlBinaryReader::ReadSubstreamRecord(XlHeader& header) {
         case 0x002A: m_sheetProperties.printHeaders = ReadNow<XlPrintHeaders>(header)->GetPrintHeaders(); break;
         case 0x002B: m_sheetProperties.printGridlines = ReadNow<XlPrintGridlines>(header)->GetPrintGridlines(); break;
         case 0x0862: m_sheetProperties.tabColor = int16_t(ReadNow<XlSheetTab>(header)->GetTabColor()); break;
+        case 0x0090: {
+            auto r = ReadNow<XlSort>(header);
+            m_sort.byColumns = r->byColumns;
+            m_sort.key1Descending = r->key1Descending;
+            m_sort.key2Descending = r->key2Descending;
+            m_sort.key3Descending = r->key3Descending;
+            m_sort.caseSensitive = r->caseSensitive;
+            m_sort.customOrder = r->customOrder;
+            m_sort.alternateMethod = r->alternateMethod;
+            if (r->Key1()) m_sort.key1 = r->Key1()->Text();
+            if (r->Key2()) m_sort.key2 = r->Key2()->Text();
+            if (r->Key3()) m_sort.key3 = r->Key3()->Text();
+            break;
+        }
+        case 0x0061: m_sheetProperties.record0061Present = 1; break;
         case 0x01BA: {
             auto r = ReadNow<XlCodeName>(header);
             if (r->Name()) m_sheetProperties.codeName = r->Name()->Text();

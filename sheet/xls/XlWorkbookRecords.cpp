@@ -343,6 +343,7 @@ void BuildWorksheetProperties(ISpreadSheet& sheet, const XlWorksheetProperties* 
     properties.altFormulaEntry = source->altFormulaEntry;
     properties.tabColor = source->tabColor;
     properties.codeName = source->codeName;
+    properties.record0061Present = source->record0061Present;
     for (uint32_t i = 0; i < source->VerticalBreakCount(); ++i) {
         auto brk = std::make_unique<XlBrk>();
         brk->Assign(*source->GetVerticalBreak(i));

@@ -75,6 +75,7 @@ void XlWorksheetProperties::Reset() {
     altExprEval = altFormulaEntry = 0;
     printHeaders = printGridlines = 0;
     tabColor = -1;
+    record0061Present = 0;
     ClearVerticalBreaks();
     ClearHorizontalBreaks();
     codeName.Clear();
@@ -95,6 +96,7 @@ void XlWorksheetProperties::Assign(const XlWorksheetProperties& o) {
     printHeaders = o.printHeaders;
     printGridlines = o.printGridlines;
     tabColor = o.tabColor;
+    record0061Present = o.record0061Present;
     ClearHorizontalBreaks();
     ClearVerticalBreaks();
     for (uint32_t i = 0; i < o.VerticalBreakCount(); ++i) {

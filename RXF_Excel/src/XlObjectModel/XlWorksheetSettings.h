@@ -75,6 +75,8 @@ public:
     uint8_t printGridlines;
     int16_t tabColor;  // -1: none
     OcText codeName;
+    // Set when the sheet held a record numbered 0x0061; carried over, not interpreted.
+    uint8_t record0061Present;
 
     // Null throws CsException 1003; an index out of range 1006.
     void AddHorizontalBreak(XlBrk* b);
