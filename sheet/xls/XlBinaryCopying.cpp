@@ -82,27 +82,13 @@ void CopyUpToChart(XlWriterVisitor& visitor, XlBinaryReader& reader) {
     }
 }
 
-// What the compound-file copy needs of a reader: the source's root storage.
-class SourceRoot : public OcBinaryReader {
-public:
-    explicit SourceRoot(SsrwOORootStorage* root) : m_root(root) {}
-    SsrwOORootStorage* GetRootStorage() override { return m_root; }
-    OcEshObjectFactory* GetEshObjectFactory() override { return nullptr; }
-    OcEshReader* GetEshReader() override { return nullptr; }
-    OcEshReader* CreateEshReader() override { return nullptr; }
-
-private:
-    SsrwOORootStorage* m_root;
-};
-
 }  // namespace
 
 namespace VRN::XlsFilter {
 
-void XlBinaryCopyingWriter::CopyStorageExceptWorkbook(SsrwOORootStorage* sourceRoot) {
-    if (!sourceRoot || !GetRootStorage()) throw CsException(CsError::MissingObject);
+void XlBinaryCopyingWriter::CopyStorageExceptWorkbook(XlBinaryReader& source) {
+    if (!source.GetRootStorage() || !GetRootStorage()) throw CsException(CsError::MissingObject);
     static const char16_t* const kSkip[] = {u"Workbook", nullptr};
-    SourceRoot source(sourceRoot);
     CopyStorageEntries(kSkip, source);
 }
 

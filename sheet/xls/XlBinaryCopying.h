@@ -9,7 +9,6 @@
 #include "sheet/xls/XlBinaryReader.h"
 #include "sheet/xls/XlBinaryWriter.h"
 
-class SsrwOORootStorage;
 class XlWriterVisitor;
 
 namespace VRN::XlsFilter {
@@ -27,11 +26,12 @@ public:
     XlBinaryCopyingWriter() = default;
     ~XlBinaryCopyingWriter() override = default;
 
-    // Every stream and storage of the source file's root (the property sets, the
-    // macro storage, anything else) into the new file's root under the same
-    // names, except "Workbook"; called right after Create. Library errors are
-    // thrown as CsException with the library's code; no file created: 1003.
-    void CopyStorageExceptWorkbook(SsrwOORootStorage* sourceRoot);
+    // Every stream and storage of the root storage the source reader has open
+    // (the property sets, the macro storage, anything else) into the new file's
+    // root under the same names, except "Workbook"; called right after Create.
+    // Library errors are thrown as CsException with the library's code; no file
+    // created, or a source reader that is not open: 1003.
+    void CopyStorageExceptWorkbook(XlBinaryReader& source);
 };
 
 }  // namespace VRN::XlsFilter

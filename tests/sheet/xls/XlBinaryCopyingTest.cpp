@@ -326,18 +326,15 @@ TEST(XlBinaryCopying, StorageEntriesExceptTheWorkbookStream) {
         const std::string source = tmp / "source.xls";
         const std::string target = tmp / "target.xls";
         WriteSourceFile(source, book.s.b, extras);
-        void* in = FileOps_fopen(source.c_str(), "rb");
-        ASSERT_NE(in, nullptr);
         {
-            SsrwOORootStorage from;
-            from.Open(in, SSRW_READ);
+            XlBinaryCopyingReader from;
+            ASSERT_EQ(from.Open(source, u""), 0);
             XlBinaryCopyingWriter writer;
             writer.Create(target);
-            writer.CopyStorageExceptWorkbook(&from);
+            writer.CopyStorageExceptWorkbook(from);
             writer.Close();
-            from.Close(true);
+            from.Close();
         }
-        FileOps_fclose(in);
 
         void* out = FileOps_fopen(target.c_str(), "rb");
         ASSERT_NE(out, nullptr);
@@ -366,14 +363,22 @@ TEST(XlBinaryCopying, StorageEntriesExceptTheWorkbookStream) {
         // The workbook stream is the writer's own, not the source's.
         EXPECT_NE(ReadCompoundStream(target), book.s.b);
     }
+    // A writer without a file, and a source reader that is not open.
+    XlBinaryCopyingReader opened;
+    ASSERT_EQ(opened.Open(tmp / "source.xls", u""), 0);
     XlBinaryCopyingWriter unopened;
-    SsrwOORootStorage none;
-    try {
-        unopened.CopyStorageExceptWorkbook(&none);
-        ADD_FAILURE();
-    } catch (const CsException& e) {
-        EXPECT_EQ(e.code, 1003);
+    XlBinaryCopyingReader closed;
+    XlBinaryCopyingWriter created;
+    created.Create(tmp / "other.xls");
+    for (auto [writer, reader] : {std::pair{&unopened, &opened}, std::pair{&created, &closed}}) {
+        try {
+            writer->CopyStorageExceptWorkbook(*reader);
+            ADD_FAILURE();
+        } catch (const CsException& e) {
+            EXPECT_EQ(e.code, 1003);
+        }
     }
+    created.Close();
 }
 
 // A chart object whose substream never comes, and a source cut inside its drawing
