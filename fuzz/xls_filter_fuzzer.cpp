@@ -1,6 +1,7 @@
-// libFuzzer target of the XLS filter's load: the bytes are an .xls file, opened
-// through the filter into a new engine workbook with the encrypted seeds' passwords,
-// from memory behind the file operations the filter reads by. Bytes that start
+// libFuzzer target of the XLS filter's load and save: the bytes are an .xls file,
+// opened through the filter into a new engine workbook with the encrypted seeds'
+// passwords, from memory behind the file operations the filter reads by, and a
+// workbook that loads is saved back with those bytes as its source. Bytes that start
 // with a BOF record are also loaded as the "Workbook" stream of a compound file
 // built around them, so that mutations reach the records past the container.
 // The seed corpus in fuzz/corpus/xls_filter/ replays as an ordinary test.
@@ -8,7 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <random>
 #include <vector>
 
 #include "base/core/CsException.h"
@@ -165,15 +169,44 @@ inline std::vector<uint8_t> WrapAsWorkbookStream(const uint8_t* data, size_t siz
     return out;
 }
 
-// Loads the bytes as an .xls into a new workbook: 0 when the load finished,
-// otherwise the code the filter threw.
-inline int32_t LoadBytes(const uint8_t* data, size_t size) {
-    if (size > kLargestInput) return 0;
+// What became of one input: the load's code and, after a load that finished,
+// the code of saving the workbook with the input as its source (0: saved; -2:
+// not tried).
+struct Outcome {
+    int32_t load = 0;
+    int32_t save = -2;
+};
+
+// Saves the loaded workbook into a temporary file, carrying over what the
+// source holds: 0 when the save finished, otherwise the code it threw.
+inline int32_t SaveWithSource(VRN::XlsFilter::TLhFilter& filter, VRN::TL_Engine::CWorkbook& workbook,
+                              MemoryFileOperations::File& source) {
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("lumora-xls-fuzz-" + std::to_string(std::random_device()()) + ".xls"))
+                                        .string();
+    void* output = FileOps_fopen(path.c_str(), "w+b");
+    if (!output) return -3;
+    int32_t code = 0;
+    try {
+        source.position = 0;
+        filter.SaveWithSource(output, &source, workbook, nullptr);
+    } catch (const CsException& e) {
+        code = e.code == 0 ? -1 : e.code;
+    }
+    FileOps_fclose(output);
+    std::filesystem::remove(path);
+    return code;
+}
+
+// Loads the bytes as an .xls into a new workbook and, when that finished and
+// save is set, saves it back with the bytes as the source.
+inline Outcome LoadAndSaveBytes(const uint8_t* data, size_t size, bool save) {
+    Outcome outcome;
+    if (size > kLargestInput) return outcome;
     MemoryFileOperations::File file{data, size, 0};
     const std::shared_ptr<VRN::LM_FileOperations> before = VRN::LMInstalledFileOperations();
     VRN::LMInstallFileOperations(std::make_shared<MemoryFileOperations>(before, &file));
     VRN::XlsFilter::InstallLinkServices();
-    int32_t code = 0;
     for (const char16_t* password : kPasswords) {
         file.position = 0;
         VRN::TL_App::WorkbookStrings strings;
@@ -182,25 +215,31 @@ inline int32_t LoadBytes(const uint8_t* data, size_t size) {
         dom.NewWorkbook();
         VRN::XlsFilter::TLhFilter filter;
         filter.SetPassword(lmstring(password));
-        code = 0;
+        int32_t code = 0;
         try {
             filter.Load(&file, *dom.GetWorkbook(), nullptr);
         } catch (const CsException& e) {
             code = e.code == 0 ? -1 : e.code;
         }
+        outcome.load = code;
+        if (code == 0 && save) outcome.save = SaveWithSource(filter, *dom.GetWorkbook(), file);
         if (code != kCannotOpenWorkbook) break;
     }
     VRN::LMInstallFileOperations(before);
-    return code;
+    return outcome;
 }
+
+// Loads the bytes as an .xls into a new workbook: 0 when the load finished,
+// otherwise the code the filter threw.
+inline int32_t LoadBytes(const uint8_t* data, size_t size) { return LoadAndSaveBytes(data, size, false).load; }
 
 }  // namespace xlsfilterfuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    xlsfilterfuzz::LoadBytes(data, size);
+    xlsfilterfuzz::LoadAndSaveBytes(data, size, true);
     if (size >= 4 && data[0] == 0x09 && data[1] == 0x08 && size <= xlsfilterfuzz::kLargestInput) {
         const std::vector<uint8_t> file = xlsfilterfuzz::WrapAsWorkbookStream(data, size);
-        xlsfilterfuzz::LoadBytes(file.data(), file.size());
+        xlsfilterfuzz::LoadAndSaveBytes(file.data(), file.size(), true);
     }
     return 0;
 }

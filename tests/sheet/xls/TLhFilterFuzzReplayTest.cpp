@@ -56,7 +56,10 @@ TEST(XlsFilterFuzzCorpus, SeedsLoadOrStopWithTheFiltersCode) {
         SCOPED_TRACE(c.seed);
         const auto bytes = Seed(c.seed);
         ASSERT_FALSE(bytes.empty());
-        EXPECT_EQ(xlsfilterfuzz::LoadBytes(bytes.data(), bytes.size()), c.code);
+        const xlsfilterfuzz::Outcome outcome = xlsfilterfuzz::LoadAndSaveBytes(bytes.data(), bytes.size(), true);
+        EXPECT_EQ(outcome.load, c.code);
+        // A workbook that loads saves back with itself as the source.
+        EXPECT_EQ(outcome.save, c.code == 0 ? 0 : -2);
     }
     for (const char* refused : {"wrong_ext_csv_named.xls", "bad_cfb_truncated.xls"}) {
         SCOPED_TRACE(refused);
