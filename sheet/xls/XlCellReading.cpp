@@ -1,6 +1,7 @@
 // Reading the cells of the selected sheet: one cell record into one cell, the
 // cells of a MulRk or MulBlank handed out one by one, a formula with the records
 // that belong to it, Row records, and cells met ahead of their row block.
+#include <map>
 #include <memory>
 
 #include "RXF_Excel/src/XlObjectModel/XlCellRecords.h"
@@ -293,18 +294,23 @@ void XlBinaryReader::MovePendingCells(XlRowBlock* block, bool createRow) {
     }
     m_pendingCells = std::move(left);
     if (!createRow || m_pendingCells.empty()) return;
-    auto row = std::make_unique<XlCellRow>();
-    row->CreateProperties();
-    row->Properties()->row = uint16_t(last + 1);
-    row->Properties()->height = 255;
-    row->Properties()->defined = 1;
+    // Cells no Row record stands for keep their own rows: each row index gets a
+    // row of default height, so no cell moves and none is lost to another row's
+    // cell in the same column.
+    std::map<uint16_t, std::unique_ptr<XlCellRow>> rows;
     for (auto& cell : m_pendingCells) {
-        cell->row = uint16_t(last + 1);
-        row->AddCell(cell.get());
-        cell.release();
+        std::unique_ptr<XlCellRow>& row = rows[cell->row];
+        if (!row) {
+            row = std::make_unique<XlCellRow>();
+            row->CreateProperties();
+            row->Properties()->row = cell->row;
+            row->Properties()->height = 255;
+            row->Properties()->defined = 1;
+        }
+        row->AddCell(cell.release());
     }
     m_pendingCells.clear();
-    block->AddRow(row.release());
+    for (auto& entry : rows) block->AddRow(entry.second.release());
 }
 
 void XlBinaryReader::ClearPendingCells() { m_pendingCells.clear(); }
@@ -366,7 +372,7 @@ void XlBinaryReader::ReadRowBlock(XlRowBlock* block) {
             break;
         }
         if (n == Rec::Row) {
-            if (m_rowBlockPosition == -1 && r > lastRow && r - firstRow < kRowsPerBlock) {
+            if (r > lastRow && r - firstRow < kRowsPerBlock) {
                 auto row = std::make_unique<XlCellRow>();
                 row->CreateProperties();
                 m_stream->Seek(-int32_t(m_parser->HeaderSize()), 1);

@@ -46,10 +46,14 @@ void XlParserVisitor::Visit(XlName& object) {
     object.shortcut = m_stream->ReadUInt8();
     const uint8_t nameLength = m_stream->ReadUInt8();
     object.expressionSize = m_stream->ReadInt16();
-    object.reserved = m_stream->ReadUInt16();
-    object.sheetIndex = m_stream->ReadUInt16();
-    uint8_t textLength[4];
-    for (uint8_t& n : textLength) n = m_stream->ReadUInt8();
+    // Before BIFF5 the name follows the formula length directly: no sheet index
+    // and no further texts.
+    uint8_t textLength[4] = {0, 0, 0, 0};
+    if (version >= XlVersion::Biff5) {
+        object.reserved = m_stream->ReadUInt16();
+        object.sheetIndex = m_stream->ReadUInt16();
+        for (uint8_t& n : textLength) n = m_stream->ReadUInt8();
+    }
 
     if (object.builtIn) {
         if (version == XlVersion::Biff8) m_stream->ReadUInt8();  // flags byte

@@ -423,15 +423,16 @@ void XlParserVisitor::Visit(XlXf& object) {
         object.foreColor = fill & 0x7F;
         object.backColor = (fill >> 7) & 0x7F;
         object.pivotButton = (fill >> 14) & 1;
+        // Sides as in the BIFF8 layout: 0 left, 1 right, 2 bottom, 3 top.
         const uint16_t bottom = m_stream->ReadUInt16();
         object.fillPattern = bottom & 0x3F;
-        object.borderStyle[3] = (bottom >> 6) & 0x07;
-        object.borderColor[3] = (bottom >> 9) & 0x7F;
+        object.borderStyle[2] = (bottom >> 6) & 0x07;
+        object.borderColor[2] = (bottom >> 9) & 0x7F;
         const uint16_t top = m_stream->ReadUInt16();
-        object.borderStyle[2] = top & 0x07;
+        object.borderStyle[3] = top & 0x07;
         object.borderStyle[0] = (top >> 3) & 0x07;
         object.borderStyle[1] = (top >> 6) & 0x07;
-        object.borderColor[2] = (top >> 9) & 0x7F;
+        object.borderColor[3] = (top >> 9) & 0x7F;
         const uint16_t sides = m_stream->ReadUInt16();
         object.borderColor[0] = sides & 0x7F;
         object.borderColor[1] = (sides >> 7) & 0x7F;

@@ -387,10 +387,17 @@ TEST(XlCellReading, RunsFormulasAndCellsAheadOfTheirRows) {
     EXPECT_EQ(reader.PendingCellCount(), 2u);
     reader.MovePendingCells(block.get(), true);
     EXPECT_EQ(reader.PendingCellCount(), 0u);
-    ASSERT_EQ(block->RowCount(), 2u);
-    EXPECT_EQ(block->Row(1)->Properties()->row, 8);
-    EXPECT_EQ(block->Row(1)->Properties()->height, 255);
-    EXPECT_EQ(block->Row(1)->CellCount(), 2u);
+    // Each keeps its own row, in a row of default height made for it.
+    ASSERT_EQ(block->RowCount(), 3u);
+    const uint16_t rows[2] = {40, 90};
+    for (uint32_t k = 0; k < 2; ++k) {
+        const XlCellRow& made = *block->Row(1 + k);
+        EXPECT_EQ(made.Properties()->row, rows[k]);
+        EXPECT_EQ(made.Properties()->height, 255);
+        ASSERT_EQ(made.CellCount(), 1u);
+        EXPECT_EQ(made.Cell(0)->row, rows[k]);
+        EXPECT_EQ(made.Cell(0)->column, k);
+    }
     (void)row7;
 }
 

@@ -203,11 +203,11 @@ TEST(XlParserVisitor, Biff5CellFormatRotationsAndOlderOnesRefused) {
         EXPECT_EQ(r->parent, 0xFFF);
         EXPECT_EQ(r->foreColor, 9);
         EXPECT_EQ(r->fillPattern, 17);
-        EXPECT_EQ(r->borderStyle[3], 1);
-        EXPECT_EQ(r->borderColor[3], 3);
-        EXPECT_EQ(r->borderStyle[2], 2);
+        EXPECT_EQ(r->borderStyle[2], 1);  // bottom
+        EXPECT_EQ(r->borderColor[2], 3);
+        EXPECT_EQ(r->borderStyle[3], 2);  // top
         EXPECT_EQ(r->borderStyle[0], 1);
-        EXPECT_EQ(r->borderColor[2], 5);
+        EXPECT_EQ(r->borderColor[3], 5);
         EXPECT_EQ(r->borderColor[0], 9);
         EXPECT_EQ(r->borderColor[1], 10);
     }
