@@ -83,7 +83,8 @@ template <class R>
 void XlParserVisitor::ReadPageBreaks(R& record) {
     BeginRecord();
     record.ClearBreaks();
-    const uint16_t count = uint16_t(std::min<uint32_t>(m_stream->ReadUInt16(), Left() / 6));
+    const uint16_t declared = m_stream->ReadUInt16();
+    const uint16_t count = uint16_t(std::min<uint32_t>(declared, Left() / 6));
     for (uint16_t i = 0; i < count; ++i) {
         auto brk = std::make_unique<XlBrk>();
         Visit(*brk);

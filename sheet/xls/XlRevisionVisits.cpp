@@ -205,7 +205,8 @@ void XlParserVisitor::Visit(XlRevisionFormat& object) {
     BeginRecord();
     object.SetDataHeader(ReadRevisionDataHeader(*this));
     object.flags = m_stream->ReadUInt16();
-    const uint16_t count = uint16_t(std::min<uint32_t>(m_stream->ReadUInt16(), Left() / 8));
+    const uint16_t declared = m_stream->ReadUInt16();
+    const uint16_t count = uint16_t(std::min<uint32_t>(declared, Left() / 8));
     std::unique_ptr<XlRef[]> ranges(count ? new XlRef[count] : nullptr);
     for (uint16_t i = 0; i < count; ++i) {
         ranges[i].shortColumns = false;

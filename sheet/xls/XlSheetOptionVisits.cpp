@@ -62,7 +62,8 @@ void XlWriterVisitor::Visit(XlGuts& o) {
 
 void XlParserVisitor::Visit(XlGcw& o) {
     BeginRecord();
-    const uint16_t count = uint16_t(std::min<uint32_t>(m_stream->ReadUInt16(), Left()));
+    const uint16_t declared = m_stream->ReadUInt16();
+    const uint16_t count = uint16_t(std::min<uint32_t>(declared, Left()));
     delete[] m_bytes;
     m_bytes = new uint8_t[count ? count : 1];
     ReadBytes(m_bytes, count);
@@ -124,7 +125,8 @@ void XlParserVisitor::Visit(XlRubi& o) {
     o.flagBit5 = (ph >> 5) & 1;
     o.flagBit6 = (ph >> 6) & 1;
     o.ClearRanges();
-    const uint16_t count = uint16_t(std::min<uint32_t>(m_stream->ReadUInt16(), Left() / 8));
+    const uint16_t declared = m_stream->ReadUInt16();
+    const uint16_t count = uint16_t(std::min<uint32_t>(declared, Left() / 8));
     for (uint16_t i = 0; i < count; ++i) {
         auto ref = std::make_unique<XlRef>(false);
         Visit(*ref);

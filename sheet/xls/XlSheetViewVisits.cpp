@@ -95,7 +95,8 @@ void XlParserVisitor::Visit(XlSelection& o) {
     o.activeColumn = m_stream->ReadUInt16();
     o.activeRange = m_stream->ReadUInt16();
     o.ClearRefs();
-    const uint16_t count = uint16_t(std::min<uint32_t>(m_stream->ReadUInt16(), Left() / 6));
+    const uint16_t declared = m_stream->ReadUInt16();
+    const uint16_t count = uint16_t(std::min<uint32_t>(declared, Left() / 6));
     for (uint16_t i = 0; i < count; ++i) {
         auto ref = std::make_unique<XlRef>(true);
         Visit(*ref);
