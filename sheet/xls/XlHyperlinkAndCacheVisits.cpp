@@ -36,6 +36,8 @@ constexpr uint32_t kHasLocation = 0x008;
 constexpr uint32_t kHasDisplayName = 0x010;
 constexpr uint32_t kHasFrameName = 0x080;
 constexpr uint32_t kMonikerSavedAsString = 0x100;
+// Bits above those the record's contents depend on: carried unchanged.
+constexpr uint32_t kOtherOptions = 0xFFFFFE00;
 
 constexpr uint16_t kToolTipFixed = 10;
 
@@ -112,6 +114,7 @@ void XlParserVisitor::Visit(XlHLink& object) {
     const uint32_t flags = m_stream->ReadUInt32();
     object.absolute = (flags & kIsAbsolute) != 0;
     object.savedAsString = (flags & kMonikerSavedAsString) != 0;
+    object.otherOptions = flags & kOtherOptions;
     object.SetDisplayName(nullptr);
     object.SetFrameName(nullptr);
     object.SetLocation(nullptr);
@@ -180,6 +183,7 @@ void XlWriterVisitor::Visit(XlHLink& object) {
     if (object.Location()) flags |= kHasLocation;
     if (object.FrameName()) flags |= kHasFrameName;
     if (object.savedAsString) flags |= kMonikerSavedAsString;
+    flags |= object.otherOptions & kOtherOptions;
     m_stream->WriteUInt32(flags);
     if (object.DisplayName()) WriteHyperlinkString(*this, *object.DisplayName());
     if (object.FrameName()) WriteHyperlinkString(*this, *object.FrameName());

@@ -97,6 +97,9 @@ public:
     uint8_t absolute = 0;
     uint8_t savedAsString = 0;
     uint16_t upLevels = 0;
+    // Option bits from bit 9 up, which announce nothing the record holds: carried
+    // as read.
+    uint32_t otherOptions = 0;
 
     void SetRef(XlRef* r) { xlowned::Replace(m_ref, r); }
     void SetLocation(XlString* s) { xlowned::Replace(m_location, s); }

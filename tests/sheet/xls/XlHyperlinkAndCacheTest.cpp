@@ -56,13 +56,10 @@ TEST(XlHyperlinks, WorkbookLinksOfEveryKind) {
             else EXPECT_NE(link.Target(), nullptr);
             ASSERT_NE(link.Ref(), nullptr);
             EXPECT_EQ(link.Ref()->firstRow, i + 1);
-            // Read back from what was written, the link is the same.
+            // Written back to its own bytes, option bits above bit 8 (one writer
+            // sets bits 16 and 17) included; read back, the link is the same.
             std::vector<uint8_t> written = Write(*p.record);
-            // Flag bits above bit 8 (one writer sets bits 16 and 17) are not kept.
-            std::vector<uint8_t> expected = records[i];
-            expected[4 + 30] = expected[4 + 31] = 0;
-            expected[4 + 29] &= 0x01;
-            EXPECT_EQ(written, expected);
+            EXPECT_EQ(written, records[i]);
             Parsed again = Parse<XlHLink>(written);
             const XlHLink& back = As<XlHLink>(again);
             EXPECT_EQ(back.Kind(), link.Kind());
@@ -115,6 +112,40 @@ TEST(XlHyperlinks, FileLinkWithAnsiPathAndCreationTime) {
     Bytes expected = payload;
     expected.b[28] = 0x01;
     EXPECT_EQ(Payload(Write(*p.record)), expected.b);
+}
+
+// The option word: bits from 9 up are carried as read; the GUID and creation time
+// (bits 5 and 6) are skipped on reading, so they are written neither as data nor as bits.
+TEST(XlHyperlinks, OptionBitsAboveTheContentBitsAreCarried) {
+    struct Case {
+        uint32_t read;
+        uint32_t written;
+    };
+    const Case cases[] = {
+        {0x00030008, 0x00030008},  // as one writer sets them
+        {0x00000208, 0x00000208},  // bit 9
+        {0xFFFFFE08, 0xFFFFFE08},  // every bit above 8
+        {0x00010028, 0x00010008},  // with a GUID
+        {0x00020068, 0x00020008},  // with a GUID and a creation time
+        {0x00000048, 0x00000008},  // with a creation time only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        Bytes payload = LinkStart(c.read);
+        LinkString(payload, u"Sheet2!B3");
+        Bytes expected = LinkStart(c.written);
+        LinkString(expected, u"Sheet2!B3");
+        if (c.read & 0x20) payload.u32(0x01020304).u32(0x05060708).u32(0x090A0B0C).u32(0x0D0E0F10);
+        if (c.read & 0x40) payload.u32(0x11111111).u32(0x22222222);
+        Parsed p = Parse<XlHLink>(Record(XlHLink::kRecordNumber, payload));
+        EXPECT_EQ(p.endPosition, 4 + payload.b.size());
+        const XlHLink& link = As<XlHLink>(p);
+        EXPECT_EQ(link.Kind(), XlHLinkKind::None);
+        ASSERT_NE(link.Location(), nullptr);
+        EXPECT_EQ(link.Location()->ToU16(), u"Sheet2!B3");
+        EXPECT_EQ(link.otherOptions, c.read & 0xFFFFFE00u);
+        EXPECT_EQ(Payload(Write(*p.record)), expected.b);
+    }
 }
 
 TEST(XlHyperlinks, StringLengthsBeyondTheRecord) {
