@@ -10,6 +10,8 @@
 #include "RXF_Excel/src/XlObjectModel/XlStringReader.h"
 
 class SsrwOOStream;
+class XlAutoFilterData;
+class XlListColumn;
 class XlString;
 
 class XlParserVisitor : public XlEmptyDataModelVisitor {
@@ -231,6 +233,13 @@ public:
     void Visit(XlAutoFilter& object) override;
     void Visit(XlTable& object) override;
     void Visit(XlList& object) override;
+    // Routines the autofilter and table records share, each at the current
+    // position of the record being read: a filter body (column, options, two
+    // conditions, then the text of each condition that has one); one column of a
+    // table, appended to it; and the options, formula and default value of a column.
+    void ReadAutoFilterBody(XlAutoFilterData& filter);
+    void ReadTableColumn(XlList& table);
+    void ReadTableColumnValue(XlListColumn& column);
 
     // Pivot tables.
     void Visit(XlSxFmla& object) override;

@@ -22,12 +22,13 @@ constexpr uint8_t kNoThirdKey = 0x3F;
 
 uint8_t KeyLength(const XlString* key) { return key ? uint8_t(std::min<uint32_t>(key->CharCount(), 0xFF)) : 0; }
 
+}  // namespace
+
 // The filter body shared by AUTOFILTER and the columns of a table: the column,
 // its option word, two conditions, and the text of each condition that has one.
-void ReadAutoFilterBody(XlParserVisitor& v, XlAutoFilterData& filter) {
-    SsrwOOStream* s = v.Stream();
-    filter.column = s->ReadUInt16();
-    const uint16_t options = s->ReadUInt16();
+void XlParserVisitor::ReadAutoFilterBody(XlAutoFilterData& filter) {
+    filter.column = m_stream->ReadUInt16();
+    const uint16_t options = m_stream->ReadUInt16();
     filter.joinedByOr = options & 0x0001;
     filter.firstSimple = (options >> 2) & 1;
     filter.secondSimple = (options >> 3) & 1;
@@ -36,18 +37,16 @@ void ReadAutoFilterBody(XlParserVisitor& v, XlAutoFilterData& filter) {
     filter.percent = (options >> 6) & 1;
     filter.n = options >> 7;
     auto first = std::make_unique<XlDoper>();
-    v.Visit(*first);
+    Visit(*first);
     auto second = std::make_unique<XlDoper>();
-    v.Visit(*second);
+    Visit(*second);
     for (XlDoper* d : {first.get(), second.get()}) {
         d->SetString(nullptr);
-        if (d->stringLength != 0 && v.Left() > 0) d->SetString(v.ReadUnicodeStringNoCch(d->stringLength));
+        if (d->stringLength != 0 && Left() > 0) d->SetString(ReadUnicodeStringNoCch(d->stringLength));
     }
     filter.SetFirstCondition(first.release());
     filter.SetSecondCondition(second.release());
 }
-
-}  // namespace
 
 // --- sort -------------------------------------------------------------------------------
 
@@ -115,7 +114,7 @@ void XlWriterVisitor::Visit(XlFilterMode& object) {
 
 void XlParserVisitor::Visit(XlAutoFilter& object) {
     BeginRecord();
-    ReadAutoFilterBody(*this, object);
+    ReadAutoFilterBody(object);
     EndRecord(object);
 }
 
@@ -189,19 +188,20 @@ void ReadInto(XlParserVisitor& v, XlString& into) {
     into = *s;
 }
 
+}  // namespace
+
 // The options, formula and default value of a column as a field of an external
 // list; the field keeps only what its data type allows.
-void ReadTableColumnValue(XlParserVisitor& v, XlListColumn& column) {
-    SsrwOOStream* s = v.Stream();
+void XlParserVisitor::ReadTableColumnValue(XlListColumn& column) {
     XlListFieldInfo& field = column.field;
     const int32_t type = field.dataType;
     auto is = [type](std::initializer_list<int32_t> types) {
         return std::find(types.begin(), types.end(), type) != types.end();
     };
-    v.Skip(4);
-    const uint32_t first = s->ReadUInt32();
-    const uint32_t second = s->ReadUInt32();
-    const uint32_t third = s->ReadUInt32();
+    Skip(4);
+    const uint32_t first = m_stream->ReadUInt32();
+    const uint32_t second = m_stream->ReadUInt32();
+    const uint32_t third = m_stream->ReadUInt32();
     if (is({2, 6})) {
         field.SetDecimalPlaces(std::min<int32_t>(int32_t(first & 0xFF), kMaxDecimalPlaces));
         field.SetNumberCurrencyFlag((third >> 1) & 1);
@@ -212,50 +212,47 @@ void ReadTableColumnValue(XlParserVisitor& v, XlListColumn& column) {
     if (is({1, 2, 3, 4, 6, 8, 11})) field.SetHasDefault((third >> 3) & 1);
     if (is({1, 2, 3, 4, 6})) field.SetHasFormula((third >> 4) & 1);
     if (is({1, 2, 3, 4, 6}) && field.GetHasFormula()) {
-        SkipAtMost(v, (first & kValueLongHead) ? 13 : 7);
-        ReadInto(v, field.Formula());
+        SkipAtMost(*this, (first & kValueLongHead) ? 13 : 7);
+        ReadInto(*this, field.Formula());
     }
     if (is({1, 2, 3, 4, 6, 8, 11}) && field.GetHasDefault()) {
-        if (is({1, 8, 11})) ReadInto(v, field.DefaultText());
-        else if (is({3})) field.SetDefaultBoolean(s->ReadUInt32() != 0);
-        else field.SetDefaultNumber(s->ReadDouble());
+        if (is({1, 8, 11})) ReadInto(*this, field.DefaultText());
+        else if (is({3})) field.SetDefaultBoolean(m_stream->ReadUInt32() != 0);
+        else field.SetDefaultNumber(m_stream->ReadDouble());
     }
-    SkipAtMost(v, 4);
+    SkipAtMost(*this, 4);
 }
 
-void ReadTableColumn(XlParserVisitor& v, XlList& table) {
-    SsrwOOStream* s = v.Stream();
+void XlParserVisitor::ReadTableColumn(XlList& table) {
     auto column = std::make_unique<XlListColumn>();
-    v.Skip(2);
-    const uint16_t variant = s->ReadUInt16();
-    column->field.dataType = s->ReadInt32();
-    v.Skip(4);
-    column->totalsFunction = s->ReadInt32();
-    v.Skip(4);
-    if (variant != 0) v.Skip(4);
-    v.Skip(4);
-    const uint32_t options = s->ReadUInt32();
+    Skip(2);
+    const uint16_t variant = m_stream->ReadUInt16();
+    column->field.dataType = m_stream->ReadInt32();
+    Skip(4);
+    column->totalsFunction = m_stream->ReadInt32();
+    Skip(4);
+    if (variant != 0) Skip(4);
+    Skip(4);
+    const uint32_t options = m_stream->ReadUInt32();
     column->hasAutoFilter = (options & kColumnAutoFilter) ? 1 : 0;
     column->hasXmlMap = (options & kColumnXmlMap) ? 1 : 0;
-    const uint32_t skipped = s->ReadUInt32();
-    v.Skip(4);
-    ReadInto(v, column->fieldName);
-    if (table.hasHeaderRow) ReadInto(v, column->caption);
-    SkipAtMost(v, skipped);
+    const uint32_t skipped = m_stream->ReadUInt32();
+    Skip(4);
+    ReadInto(*this, column->fieldName);
+    if (table.hasHeaderRow) ReadInto(*this, column->caption);
+    SkipAtMost(*this, skipped);
     if (column->hasAutoFilter) {
-        const uint32_t size = s->ReadUInt32();
-        v.Skip(2);
-        if (size != 0) ReadAutoFilterBody(v, column->GetAutoFilter());
+        const uint32_t size = m_stream->ReadUInt32();
+        Skip(2);
+        if (size != 0) ReadAutoFilterBody(column->GetAutoFilter());
     }
-    if (column->field.dataType != 0) ReadTableColumnValue(v, *column);
+    if (column->field.dataType != 0) ReadTableColumnValue(*column);
     if (column->hasXmlMap) {
-        SkipAtMost(v, 10);
-        ReadInto(v, column->GetXmlMap());
+        SkipAtMost(*this, 10);
+        ReadInto(*this, column->GetXmlMap());
     }
     table.AddColumn(column.release());
 }
-
-}  // namespace
 
 void XlParserVisitor::Visit(XlList& object) {
     BeginRecord();
@@ -270,6 +267,6 @@ void XlParserVisitor::Visit(XlList& object) {
     const uint16_t columns = m_stream->ReadUInt16();
     ReadInto(*this, object.secondName);
     // Every column takes bytes of the record: a count beyond it ends with the record.
-    for (uint16_t i = 0; i < columns && Left() > 0; ++i) ReadTableColumn(*this, object);
+    for (uint16_t i = 0; i < columns && Left() > 0; ++i) ReadTableColumn(object);
     EndRecord(object);
 }

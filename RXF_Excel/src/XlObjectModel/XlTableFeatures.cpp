@@ -13,7 +13,8 @@ XlList::~XlList() {
 }
 
 void XlList::AddColumn(XlListColumn* c) {
-    if (!c) throw CsException(CsError::MissingObject);
+    // The reader hands every column it reads to its table: none is a bad record.
+    if (!c) throw CsException(CsError::OutOfRange);
     m_columns.Append(c);
 }
 

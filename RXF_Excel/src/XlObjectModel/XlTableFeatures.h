@@ -91,7 +91,7 @@ public:
     XlString name;
     XlString secondName;
 
-    // Takes ownership; null throws CsException 1003.
+    // Takes ownership; null throws CsException 1005.
     void AddColumn(XlListColumn* c);
     XlListColumn* GetColumn(uint32_t i) const { return m_columns.At(i); }
     uint32_t ColumnCount() const { return m_columns.GetCount(); }
