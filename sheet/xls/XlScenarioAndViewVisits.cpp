@@ -18,6 +18,7 @@
 namespace {
 
 constexpr uint16_t kViewReserved = 0x3F3F;
+constexpr uint32_t kNamelessViewTail = 2;
 
 void WriteDouble(SsrwOOStream* s, double value) {
     uint64_t bits;
@@ -210,7 +211,8 @@ void XlParserVisitor::Visit(XlUserBView& object) {
     m_stream->ReadUInt16();
     object.value1 = m_stream->ReadUInt16();
     object.value2 = m_stream->ReadUInt16();
-    object.SetName(Left() > 0 ? ReadUnicodeString() : nullptr);
+    // A view written without a name ends with the count word 0 and no flags byte.
+    object.SetName(Left() > kNamelessViewTail ? ReadUnicodeString() : nullptr);
     EndRecord(object);
 }
 

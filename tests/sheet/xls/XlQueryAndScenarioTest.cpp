@@ -181,6 +181,22 @@ TEST(XlCustomViews, ViewRecords) {
     written.b[44] = written.b[45] = 0x3F;
     EXPECT_EQ(Payload(Write(*b.record)), written.b);
 
+    // A view without a name: read from its own count word 0 (the record ends 2
+    // bytes after the fixed fields) or from a record that ends with them, it holds
+    // no name and is written with the word 0.
+    Bytes fixed;
+    fixed.b.assign(view.b.begin(), view.b.begin() + 50);
+    const Bytes nameless = Bytes(fixed).u16(0);
+    for (const Bytes& record : {nameless, fixed}) {
+        SCOPED_TRACE(record.b.size());
+        Parsed n = Parse<XlUserBView>(Record(XlUserBView::kRecordNumber, record));
+        EXPECT_EQ(n.endPosition, 4 + record.b.size());
+        EXPECT_EQ(As<XlUserBView>(n).Name(), nullptr);
+        Bytes expected = nameless;
+        expected.b[44] = expected.b[45] = 0x3F;
+        EXPECT_EQ(Payload(Write(*n.record)), expected.b);
+    }
+
     EXPECT_EQ(Payload(Write(*Parse<XlUsersViewEnd>(Record(XlUsersViewEnd::kRecordNumber, Bytes().u16(0x0101))).record)),
               Bytes().u16(1).b);
 }
