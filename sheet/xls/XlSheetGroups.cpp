@@ -11,6 +11,7 @@
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
 #include "sheet/xls/XlBinaryReader.h"
+#include "sheet/xls/XlFactoryObjects.h"
 #include "sheet/xls/XlWorkbookStream.h"
 
 namespace {
@@ -52,7 +53,7 @@ void XlBinaryReader::ReadSheetPresentations(XlSheetPresentationTable* table) {
     m_stream->Seek(m_substreamPositions.windows, 0);
     m_parser->ReadHeader(header, m_substreamVersion);
     while (IsWindow2(header.recordNumber)) {
-        auto presentation = std::make_unique<XlSheetPresentation>();
+        auto presentation = MakeGroupObject<XlSheetPresentation>(m_objectFactory, XlGroupObject::SheetPresentation);
         auto window = std::make_unique<XlWindow2>(header);
         window->Accept(*m_parser);
         presentation->SetWindow2(window.release());
@@ -151,7 +152,7 @@ void XlBinaryReader::ReadConditionalFormats(XlConditionalFormatTable* table) {
         return;
     }
     while (header.recordNumber == kCondFmt) {
-        auto format = std::make_unique<XlConditionalFormat>();
+        auto format = MakeGroupObject<XlConditionalFormat>(m_objectFactory, XlGroupObject::ConditionalFormat);
         auto condFmt = std::make_unique<XlCondFmt>(header);
         condFmt->Accept(*m_parser);
         format->SetCondFmt(condFmt.release());

@@ -17,6 +17,7 @@
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
 #include "sheet/xls/XlBinaryReader.h"
+#include "sheet/xls/XlFactoryObjects.h"
 #include "sheet/xls/XlWorkbookStream.h"
 #include "sheet/xls/XlRecordNumbers.h"
 
@@ -173,7 +174,7 @@ void XlBinaryReader::ReadCustomViews(XlCustomViewTable* table) {
         return;
     }
     while (header.recordNumber == Rec::UserSViewBegin) {
-        auto view = std::make_unique<XlCustomView>();
+        auto view = MakeGroupObject<XlCustomView>(m_objectFactory, XlGroupObject::CustomView);
         for (;;) {
             const bool last = header.recordNumber == Rec::UserSViewEnd;
             view->Add(FactoryRecord(header, *m_parser).release());
