@@ -10,6 +10,7 @@
 #include "base/cfb/SsrwOO.h"
 #include "base/core/CsException.h"
 #include "base/oc/OcBinaryReader.h"
+#include "sheet/xls/XlParserVisitor.h"
 #include "sheet/xls/XlWorkbookStream.h"
 #include "sheet/xls/XlWriterVisitor.h"
 #include "sheet/xls/XlRecordNumbers.h"
@@ -102,6 +103,50 @@ uint16_t CopyRecordVerbatim(XlWriterVisitor& visitor, XlBinaryReader& reader) {
 
 namespace {
 
+// The source's parser visitor reading the record at the stream's position into
+// the given object; the stream ends up behind it.
+template <class Record>
+std::unique_ptr<Record> ReadThroughClass(XlBinaryReader& reader) {
+    XlWorkbookStream& stream = SourceStream(reader);
+    XlParserVisitor* parser = reader.Parser();
+    if (!parser) throw CsException(CsError::MissingObject);
+    const RawHeader h = Peek(stream);
+    if (stream.Remaining() < 4u + h.length) throw CsException(XlError::EndOfStream);
+    XlHeader header;
+    parser->ReadHeader(header, XlVersion::Biff8);
+    auto record = std::make_unique<Record>(header);
+    record->Accept(*parser);
+    return record;
+}
+
+// The OBJ at the stream's position, read and written through its class (which
+// gives back every sub-record as read); its object type.
+int32_t CopyObject(XlWriterVisitor& visitor, XlBinaryReader& reader) {
+    std::unique_ptr<XlObjBiff8> obj = ReadThroughClass<XlObjBiff8>(reader);
+    obj->Accept(visitor);
+    return obj->objectType;
+}
+
+// A picture's IMDATA with its CONTINUE records, read and written through its
+// class. Further IMDATA records that continue the picture's bytes (as some
+// writers split them) are carried as they stand, so no byte of it is lost.
+void CopyPictureData(XlWriterVisitor& visitor, XlBinaryReader& reader) {
+    XlWorkbookStream& stream = SourceStream(reader);
+    std::unique_ptr<XlImData> image = ReadThroughClass<XlImData>(reader);
+    image->Accept(visitor);
+    uint64_t held = image->Data().Bytes() ? image->Data().Length() : 0;
+    bool further = false;  // the CONTINUE records of the first one are in the class
+    for (RawHeader h = Peek(stream);; h = Peek(stream)) {
+        if (h.number == Rec::ImData && held + h.length <= image->dataLength) {
+            held += h.length;
+            further = true;
+        } else if (h.number != Rec::Continue || !further) {
+            break;
+        }
+        CopyRecordVerbatim(visitor, reader);
+    }
+}
+
 // The drawing records from start on with the records that belong to their objects.
 void CopyDrawingChain(XlBinaryWriter& writer, XlBinaryReader& reader, int32_t start) {
     XlWorkbookStream& stream = SourceStream(reader);
@@ -112,18 +157,15 @@ void CopyDrawingChain(XlBinaryWriter& writer, XlBinaryReader& reader, int32_t st
         CopyRecordVerbatim(visitor, reader);
         for (h = Peek(stream); h.number == Rec::Continue; h = Peek(stream)) CopyRecordVerbatim(visitor, reader);
         if (h.number == Rec::Obj) {
-            // The OBJ goes out as stored; its sub-records say what follows it.
-            std::unique_ptr<XlGenericRecord> raw = ReadRaw(stream);
-            XlObjBiff8 obj(XlHeader(Rec::Obj, int32_t(raw->DataSize()), XlVersion::Biff8));
-            obj.ReadSubRecords(raw->Data(), raw->DataSize());
-            raw->Accept(visitor);
-            if (obj.objectType == kChart) {
+            // The OBJ through its class; its type says what follows it.
+            const int32_t type = CopyObject(visitor, reader);
+            if (type == kChart) {
                 CopyUpToChart(visitor, reader);
                 // The chart's substream, BOF to EOF.
                 while (CopyRecordVerbatim(visitor, reader) != Rec::Eof) {
                 }
-            } else if (obj.objectType == kPicture) {
-                if (Peek(stream).number == Rec::ImData) CopyRecordVerbatim(visitor, reader);
+            } else if (type == kPicture) {
+                if (Peek(stream).number == Rec::ImData) CopyPictureData(visitor, reader);
             } else {
                 h = Peek(stream);
                 if (h.number == Rec::Continue || (h.number == Rec::MsoDrawing && h.length == kClientTextboxLength)) {
@@ -163,8 +205,9 @@ void CopySheetBackground(XlBinaryWriter& writer, XlBinaryReader& reader) {
     XlWriterVisitor& visitor = TargetVisitor(writer);
     stream.Seek(position, 0);
     if (Peek(stream).number != Rec::BkHim) return;
-    CopyRecordVerbatim(visitor, reader);
-    while (Peek(stream).number == Rec::Continue) CopyRecordVerbatim(visitor, reader);
+    // The picture record and its CONTINUE records through the class they share
+    // with IMDATA.
+    ReadThroughClass<XlImData>(reader)->Accept(visitor);
 }
 
 void CopySheetInfo(XlBinaryWriter& writer, XlBinaryReader& reader) {

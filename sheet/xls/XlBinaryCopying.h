@@ -49,15 +49,19 @@ uint16_t CopyRecordVerbatim(XlWriterVisitor& visitor, XlBinaryReader& reader);
 // group) or of the selected sheet (from its next drawing object on, so call it
 // before walking the objects with ReadGraphicsInfo): drawing and CONTINUE
 // records with the OBJ records between them and what belongs to each OBJ (an
-// embedded chart's substream, a picture's IMDATA, a text box's TXO). The sheet's
-// drawings are then marked as taken.
+// embedded chart's substream, a picture's IMDATA, a text box's TXO). OBJ and
+// IMDATA records are read and written through their classes, which give them
+// back as read (an IMDATA's bytes may be split over its CONTINUE records
+// differently); the rest goes over unchanged. The sheet's drawings are then
+// marked as taken.
 void CopyDrawingRecords(XlBinaryWriter& writer, XlBinaryReader& reader);
 
 // The workbook's drawing group (MsoDrawingGroup with its continuations) whether
 // or not a sheet is selected.
 void CopyDrawingGroup(XlBinaryWriter& writer, XlBinaryReader& reader);
 
-// The selected sheet's background picture record (BkHim) with its continuations.
+// The selected sheet's background picture record (BkHim) with its continuations,
+// read and written through the picture record class.
 void CopySheetBackground(XlBinaryWriter& writer, XlBinaryReader& reader);
 
 // The writer begins a substream (its BOF) from the selected sheet's information;

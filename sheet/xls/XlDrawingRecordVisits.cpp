@@ -13,6 +13,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlRef.h"
 #include "RXF_Excel/src/XlObjectModel/XlString.h"
 #include "base/cfb/SsrwOO.h"
+#include "base/core/ChCodePage.h"
 #include "base/core/CsException.h"
 #include "sheet/xls/XlParserVisitor.h"
 
@@ -223,7 +224,7 @@ void XlParserVisitor::Visit(XlNote& object) {
     if (!bytes) throw CsException(CsError::OutOfRange);
     std::copy(text.begin(), text.end(), bytes);
     auto note = std::make_unique<XlString>();
-    note->SetText(bytes, uint32_t(text.size() + 1), uint32_t(text.size()), XlEncoding::Compressed);
+    note->SetText(bytes, uint32_t(text.size() + 1), uint32_t(text.size()), ChCodePage::Cp1252Ansi);
     object.SetText(note.release());
     object.shown = true;
     object.objectId = 0;

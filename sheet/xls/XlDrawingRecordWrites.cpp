@@ -11,6 +11,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlRef.h"
 #include "RXF_Excel/src/XlObjectModel/XlString.h"
 #include "base/cfb/SsrwOO.h"
+#include "base/core/ChCodePage.h"
 #include "base/core/CsException.h"
 #include "sheet/xls/XlWriterVisitor.h"
 
@@ -127,7 +128,9 @@ void XlWriterVisitor::Visit(XlImData& object) {
     BeginRecord(object.RecordNumber(), int32_t(declared));
     m_stream->WriteUInt16(uint16_t(object.format));
     m_stream->WriteUInt16(uint16_t(object.environment));
-    m_stream->WriteUInt32(size);
+    // The size the record was read with (a picture whose bytes go on in further
+    // records of its own says more than this one holds), else the bytes held.
+    m_stream->WriteUInt32(object.dataLength ? object.dataLength : size);
     WriteBlockWithContinue(object.Data().Bytes(), size, declared - kImDataFixed);
     EndRecord();
 }
@@ -141,7 +144,59 @@ constexpr uint16_t kHfPictureContinued = 6;
 constexpr uint32_t kSoundFixed = 8;
 }  // namespace
 
+namespace {
+constexpr uint32_t kNoteTextRoom = 2048;
+constexpr uint16_t kNoteContinuedRow = 0xFFFF;
+
+// A cell note's text as the older layout stores it: one byte a character in
+// the Western code page; a character it cannot hold becomes '?'.
+std::vector<uint8_t> NoteTextBytes(const XlString& text) {
+    const OcText& t = text.Text();
+    const uint32_t n = std::min<uint32_t>(t.length, 0xFFFF);
+    std::vector<uint8_t> bytes(n);
+    if (OcIsByteCodePage(t.codePage)) {
+        for (uint32_t i = 0; i < n; ++i) bytes[i] = uint8_t(t.UnitAt(i));
+        return bytes;
+    }
+    uint16_t upper[32];
+    for (uint16_t i = 0; i < 32; ++i) upper[i] = uint16_t(0x80 + i);
+    ChMapCp1252(upper, 32);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t unit = t.UnitAt(i);
+        uint8_t b = '?';
+        if (const uint16_t* hit = std::find(upper, upper + 32, unit); unit != 0xFFFD && hit != upper + 32)
+            b = uint8_t(0x80 + (hit - upper));
+        else if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) b = uint8_t(unit);
+        bytes[i] = b;
+    }
+    return bytes;
+}
+}  // namespace
+
 void XlWriterVisitor::Visit(XlNote& object) {
+    // A note read from the older format holds its text: it goes back in that
+    // layout, the text after the cell and its tail in further notes whose row
+    // is 0xFFFF, so that the text is not lost.
+    if (object.Text()) {
+        const std::vector<uint8_t> text = NoteTextBytes(*object.Text());
+        uint32_t n = std::min<uint32_t>(uint32_t(text.size()), kNoteTextRoom);
+        BeginRecord(object.RecordNumber(), int32_t(6 + n));
+        m_stream->WriteUInt16(object.row);
+        m_stream->WriteUInt16(object.column);
+        m_stream->WriteUInt16(uint16_t(text.size()));
+        WriteBytes(text.data(), n);
+        EndRecord();
+        for (uint32_t done = n; done < text.size(); done += n) {
+            n = std::min<uint32_t>(uint32_t(text.size()) - done, kNoteTextRoom);
+            BeginRecord(object.RecordNumber(), int32_t(6 + n));
+            m_stream->WriteUInt16(kNoteContinuedRow);
+            m_stream->WriteUInt16(0);
+            m_stream->WriteUInt16(uint16_t(n));
+            WriteBytes(text.data() + done, n);
+            EndRecord();
+        }
+        return;
+    }
     BeginRecord(object);
     m_stream->WriteUInt16(object.row);
     m_stream->WriteUInt16(object.column);

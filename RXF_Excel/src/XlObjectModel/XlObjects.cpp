@@ -36,12 +36,25 @@ void XlObjBiff8::ReleaseSubRecordData() {
 }
 
 void XlObjBiff8::ReadSubRecords(const uint8_t* payload, uint32_t length) {
+    auto u16 = [payload](uint32_t at) { return uint16_t(payload[at] | payload[at + 1] << 8); };
+    // A record that closes with an ftEnd of size 0.
+    const bool closed = length >= 4 && u16(length - 4) == kEnd && u16(length - 2) == 0;
     uint32_t p = 0;
     while (p + 4 <= length) {
-        const uint16_t type = uint16_t(payload[p] | payload[p + 1] << 8);
-        const uint16_t size = uint16_t(payload[p + 2] | payload[p + 3] << 8);
+        const uint16_t type = u16(p);
+        const uint16_t size = u16(p + 2);
         p += 4;
-        const uint32_t held = size <= length - p ? size : length - p;
+        const uint32_t rest = length - p;
+        uint32_t held = size <= rest ? size : rest;
+        // The ftEnd keeps whatever the record holds behind it (some writers
+        // pad), so that it is written back as it came.
+        if (type == kEnd) held = rest;
+        // A sub-record claiming more than the record holds (a list box's data,
+        // whose size field some writers fill with a count of their own): when
+        // the record still closes with an ftEnd, the bytes in front of that are
+        // this sub-record's and the ftEnd is read as itself.
+        const bool overrun = type != kEnd && size > rest;
+        if (overrun && closed && rest >= 4) held = rest - 4;
         auto* sub = new XlGenericRecord(XlHeader(type, size, Version()));
         if (held) {
             uint8_t* bytes = new uint8_t[held];
@@ -50,13 +63,13 @@ void XlObjBiff8::ReadSubRecords(const uint8_t* payload, uint32_t length) {
         }
         m_subs.Append(sub);
         if (type == kCommon && held >= 6) {
-            objectType = payload[p] | payload[p + 1] << 8;
-            objectId = uint16_t(payload[p + 2] | payload[p + 3] << 8);
-            options = uint16_t(payload[p + 4] | payload[p + 5] << 8);
+            objectType = u16(p);
+            objectId = u16(p + 2);
+            options = u16(p + 4);
         }
         p += held;
         if (type == kEnd) return;
-        if (held < size) {
+        if (overrun && !(closed && rest >= 4)) {
             m_subs.Append(new XlGenericRecord(XlHeader(kEnd, 0, Version())));
             return;
         }

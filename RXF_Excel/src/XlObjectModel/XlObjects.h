@@ -39,8 +39,10 @@ public:
     // Forgets the sub-records' bytes without freeing them (they are borrowed).
     void ReleaseSubRecordData();
     // Splits an OBJ payload into sub-records: ftCmo also fills the object's
-    // fields; ftEnd ends the list; a sub-record that claims more than remains
-    // keeps what there is and is followed by an ftEnd of size 0.
+    // fields; ftEnd ends the list and keeps any bytes behind it. A sub-record
+    // that claims more than remains keeps the bytes up to the record's closing
+    // ftEnd, or, without one, all that remains, followed by an ftEnd of size 0.
+    // Written back sub-record by sub-record, the payload is the one read.
     void ReadSubRecords(const uint8_t* payload, uint32_t length);
 
 private:
@@ -95,7 +97,12 @@ public:
     void SetText(XlString* s) { xlowned::Replace(m_text, s); }
     XlString* Author() const { return m_author; }
     XlString* Text() const { return m_text; }
-    int32_t ComputeLength() const { return m_author ? int32_t(m_author->ComputeLength()) + 8 : 10; }
+    // A note with its text (the older format's layout): the first record, which
+    // holds up to 2048 characters.
+    int32_t ComputeLength() const {
+        if (m_text) return 6 + int32_t(m_text->CharCount() < 2048 ? m_text->CharCount() : 2048);
+        return m_author ? int32_t(m_author->ComputeLength()) + 8 : 10;
+    }
 
 private:
     XlString* m_author = nullptr;

@@ -154,12 +154,21 @@ TEST(XlBinaryCopying, DrawingsBackgroundAndChartSheetArriveUnchanged) {
 
     const std::vector<uint8_t> out = ReadCompoundStream(target);
     const auto records = RawRecords(target);
-    // The drawing group, the drawing records and the background, each once.
-    for (auto [from, to] : {std::pair{book.group, book.groupEnd}, std::pair{book.drawings, book.drawingsEnd},
-                            std::pair{book.background, book.backgroundEnd}}) {
+    // The drawing group and the drawing records, each once.
+    for (auto [from, to] : {std::pair{book.group, book.groupEnd}, std::pair{book.drawings, book.drawingsEnd}}) {
         const std::vector<uint8_t> part = Slice(book.s.b, from, to);
         const size_t at = Find(out, part);
         ASSERT_NE(at, std::string::npos) << from;
+        EXPECT_EQ(Find(Slice(out, at + 1, out.size()), part), std::string::npos);
+    }
+    // The background picture through its class: its bytes joined into one record.
+    {
+        std::vector<uint8_t> picture = Pattern(30, 8);
+        const std::vector<uint8_t> tail = Pattern(20, 9);
+        picture.insert(picture.end(), tail.begin(), tail.end());
+        const std::vector<uint8_t> part = Bytes().record(0x00E9, Bytes().u16(9).u16(1).u32(50).raw(picture)).b;
+        const size_t at = Find(out, part);
+        ASSERT_NE(at, std::string::npos);
         EXPECT_EQ(Find(Slice(out, at + 1, out.size()), part), std::string::npos);
     }
     // The chart sheet: a BOF of the writer's, then the source's records after its
@@ -383,6 +392,90 @@ TEST(XlBinaryCopying, StorageEntriesExceptTheWorkbookStream) {
 
 // A chart object whose substream never comes, and a source cut inside its drawing
 // records: the Part's codes, no crash, nothing of other sheets copied.
+// A sheet's pictures and objects pass through their classes: an IMDATA whose
+// bytes run over a CONTINUE at a boundary of another writer's choosing comes out
+// split at the record size; one continued in a further IMDATA keeps that record;
+// a list box whose data claims more than its OBJ holds comes out as it was.
+TEST(XlBinaryCopying, PicturesAndObjectsGoThroughTheirClasses) {
+    TempFolder tmp;
+    const std::vector<uint8_t> big = Pattern(9000, 11), small = Pattern(100, 12);
+    const Bytes listBox = Bytes()
+                              .u16(0x15).u16(18).u16(0x14).u16(4).u16(0x2101).raw(std::vector<uint8_t>(12, 0))
+                              .u16(0x13).u16(0x1FEE).raw({0, 0, 3, 0, 0, 0, 1, 3, 0, 0, 2, 0, 8, 0, 0x40, 0})
+                              .u32(0);
+    Bytes s;
+    s.record(0x0809, Biff8Bof());
+    const size_t at = s.b.size() + 4;
+    s.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("A"));
+    s.record(0x000A, Bytes());
+    const uint32_t sheet = uint32_t(s.b.size());
+    std::memcpy(&s.b[at], &sheet, 4);
+    s.record(0x0809, Biff8Bof(0x0010));
+    const size_t drawings = s.b.size();
+    s.record(0x00EC, Pattern(40, 3));
+    s.record(0x005D, Obj(8, 1));
+    s.record(0x007F, Bytes().u16(9).u16(1).u32(9000).raw(Slice(big, 0, 100)));
+    s.record(0x003C, Slice(big, 100, 8324));
+    s.record(0x003C, Slice(big, 8324, 9000));
+    s.record(0x00EC, Pattern(30, 4));
+    const size_t secondPicture = s.b.size();
+    s.record(0x005D, Obj(8, 2));
+    s.record(0x007F, Bytes().u16(9).u16(1).u32(100).raw(Slice(small, 0, 60)));
+    s.record(0x007F, Slice(small, 60, 100));
+    const size_t secondPictureEnd = s.b.size();
+    s.record(0x00EC, Pattern(30, 5));
+    const size_t list = s.b.size();
+    s.record(0x005D, listBox);
+    const size_t listEnd = s.b.size();
+    s.record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(0x40).u16(0).u16(0).u32(0));
+    s.record(0x000A, Bytes());
+    const std::string source = tmp / "pictures.xls";
+    const std::string target = tmp / "copy.xls";
+    WriteCompoundFile(source, s.b);
+
+    XlBinaryCopyingReader reader;
+    ASSERT_EQ(reader.Open(source, u""), 0);
+    {
+        XlBinaryCopyingWriter writer;
+        writer.Create(target);
+        XlSheetInfoTable sheets;
+        sheets.Add(Sheet("A", 0));
+        writer.WriteSheetInfoTable(&sheets);
+        reader.SelectSubstream(0);
+        CopySheetInfo(writer, reader);
+        writer.AdvanceToGroup(XlWriteGroup::GraphicsObjects);
+        CopyDrawingRecords(writer, reader);
+        writer.Close();
+    }
+    const std::vector<uint8_t> out = ReadCompoundStream(target);
+    // Up to the first picture's IMDATA, and from the second picture to the list
+    // box's end, the bytes are the source's.
+    const size_t head = Find(out, Slice(s.b, drawings, drawings + 44 + 30));
+    ASSERT_NE(head, std::string::npos);
+    EXPECT_NE(Find(out, Slice(s.b, secondPicture, secondPictureEnd)), std::string::npos);
+    EXPECT_NE(Find(out, Slice(s.b, list, listEnd)), std::string::npos);
+    // The first picture: 8216 bytes in the IMDATA, the rest in one CONTINUE.
+    const size_t image = head + 44 + 30;
+    ASSERT_EQ(U16(out, image), 0x007F);
+    ASSERT_EQ(U16(out, image + 2), 8224);
+    EXPECT_EQ(U32(out, image + 8), 9000u);
+    EXPECT_EQ(Slice(out, image + 12, image + 4 + 8224), Slice(big, 0, 8216));
+    const size_t next = image + 4 + 8224;
+    ASSERT_EQ(U16(out, next), 0x003C);
+    ASSERT_EQ(U16(out, next + 2), 9000 - 8216);
+    EXPECT_EQ(Slice(out, next + 4, next + 4 + 784), Slice(big, 8216, 9000));
+    EXPECT_EQ(Slice(out, next + 4 + 784, next + 4 + 784 + 34), Slice(s.b, secondPicture - 34, secondPicture));
+
+    // Read back: three objects, the pictures whole.
+    XlBinaryReader check;
+    ASSERT_EQ(check.Open(target, u""), 0);
+    XlGraphicsInfo info;
+    for (int32_t type : {8, 8, 0x14}) {
+        check.ReadGraphicsInfo(&info);
+        EXPECT_EQ(info.objectType, type);
+    }
+}
+
 TEST(XlBinaryCopying, BrokenDrawingsStopWithTheirCodes) {
     TempFolder tmp;
     struct Case {

@@ -109,9 +109,18 @@ TEST(XlDrawingObjectReading, FixtureObjectsMatchTheirRecords) {
                     EXPECT_EQ(sub->size, cb);
                     if (ft == 0) break;
                     // A sub-record claiming more than its record holds keeps what
-                    // there is and is followed by an end sub-record.
+                    // there is up to the record's closing ftEnd (gnumeric's list
+                    // boxes), or all of it followed by an end sub-record.
                     const uint32_t left = obj.position + 4 + obj.length - uint32_t(p + 4);
-                    const uint32_t held = std::min<uint32_t>(cb, left);
+                    const bool closed = U16(raw, obj.position + obj.length) == 0 && U16(raw, obj.position + obj.length + 2) == 0;
+                    uint32_t held = std::min<uint32_t>(cb, left);
+                    if (cb > left && closed && left >= 4) {
+                        held = left - 4;
+                        ASSERT_EQ(sub->dataLength, held);
+                        EXPECT_EQ(std::vector<uint8_t>(sub->data, sub->data + held), Slice(raw, p + 4, held));
+                        p += 4 + held;
+                        continue;
+                    }
                     ASSERT_EQ(sub->dataLength, held);
                     EXPECT_EQ(std::vector<uint8_t>(sub->data, sub->data + held), Slice(raw, p + 4, held));
                     if (held < cb) {
