@@ -12,6 +12,7 @@
 
 #include "RXF_Excel/src/XlObjectModel/XlRecordFactory.h"
 #include "RXF_Excel/src/XlObjectModel/XlRevisions.h"
+#include "base/core/CsException.h"
 #include "sheet/xls/XlBinaryReader.h"
 #include "tests/sheet/xls/XlPayloadRoundTrip.h"
 
@@ -473,6 +474,22 @@ TEST(XlRevisionRecordLayout, TheChangeHistoryHoldsEveryRecord) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_NO_THROW(cases[i].check(*history.Record(uint32_t(i))));
     }
+}
+
+// A text that runs past its record into a record other than CONTINUE is refused
+// with the continuation error; one that goes on in a CONTINUE record is read whole.
+TEST(XlRevisionRecordLayout, TextsRunOnOnlyIntoContinueRecords) {
+    Bytes cut = Head().u32(1);
+    cut.u16(6).u8(0).str8("Sh");
+    try {
+        ReadRevision(Bytes().record(0x014D, cut).record(kEof, Bytes()).b);
+        ADD_FAILURE() << "no error";
+    } catch (const CsException& e) {
+        EXPECT_EQ(e.code, XlError::ContinueExpected);
+    }
+    Bytes stream = Bytes().record(0x014D, cut).record(0x003C, Bytes().u8(0).str8("eet1"));
+    Read r = ReadRevision(stream.record(kEof, Bytes()).b);
+    EXPECT_EQ(U16(Is<XlRevisionInsertShape>(*r.record).Name()), u"Sheet1");
 }
 
 }  // namespace
