@@ -211,10 +211,8 @@ void CopySheetBackground(XlBinaryWriter& writer, XlBinaryReader& reader) {
 }
 
 void CopySheetInfo(XlBinaryWriter& writer, XlBinaryReader& reader) {
-    if (reader.SelectedSubstream() < 0) reader.SelectSubstream(0);
     XlSheetInfo info;
-    info.substreamType = reader.SubstreamProperties().sheetInfo.substreamType;
-    info.streamPosition = int32_t(reader.SheetTable()->GetSheetPosition(uint32_t(reader.SelectedSubstream())));
+    reader.GetSheetInfo(&info);
     writer.WriteSheetInfo(&info, -1);
 }
 
