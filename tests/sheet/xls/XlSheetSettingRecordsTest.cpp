@@ -317,3 +317,16 @@ TEST(XlSheetSettingRecords, EmptyDrawingSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// A last-user name longer than the length the record holds is written whole, and
+// the record's length is the bytes written.
+TEST(XlSheetSettingRecords, LastUserLongerThanItsRecord) {
+    const Bytes name = Bytes().u16(6).u8(0).str8("Someon");
+    Read r = ReadFirst(Bytes().record(0x005C, name).record(0x000A, Bytes()).b);
+    r.record->Header().length = 4;
+    EXPECT_EQ(xlspayload::Write(*r.record), xlspayload::Record(0x005C, name));
+}
+
+}  // namespace
