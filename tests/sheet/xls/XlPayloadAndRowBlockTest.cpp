@@ -3,6 +3,8 @@
 // block is read.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,4 +232,162 @@ TEST(XlRowBlockReading, ARowOfTheBlockMetAmongItsCellsJoinsIt) {
     EXPECT_TRUE(found);
 }
 
+
+// What the three readers of a sheet's cell table give: the rows each block
+// read from Row records, the value of every place a block holds a cell for,
+// the rows one by one with their cells, and the cells one by one.
+using Places = std::map<std::pair<uint16_t, uint16_t>, double>;
+
+struct SheetReadings {
+    std::vector<std::vector<uint16_t>> blockRows;
+    Places blockCells;
+    bool blockCellsAgree = true;  // a place met twice holds the same value each time
+    std::vector<uint16_t> rowByRow;
+    std::vector<Placed> cellsOfRows;
+    std::vector<Placed> cellByCell;
+};
+
+constexpr uint16_t kRecordHeight = 300;
+
+Bytes TallRow(uint16_t r) {
+    return Bytes().u16(r).u16(0).u16(1).u16(kRecordHeight).u16(0).u16(0).u16(0x140).u16(15);
+}
+
+SheetReadings ReadAllWays(const std::string& path) {
+    SheetReadings out;
+    {
+        XlBinaryReader reader;
+        EXPECT_EQ(reader.Open(path, u""), 0);
+        for (int guard = 0; guard < 100; ++guard) {
+            XlRowBlock block;
+            reader.ReadRowBlock(&block);
+            if (block.RowCount() == 0) break;
+            std::vector<uint16_t> rows;
+            for (uint32_t r = 0; r < block.RowCount(); ++r)
+                if (block.Row(r)->Properties()->height == kRecordHeight) rows.push_back(block.Row(r)->Properties()->row);
+            out.blockRows.push_back(rows);
+            for (const Placed& p : CellsOf(block)) {
+                auto [at, added] = out.blockCells.emplace(std::make_pair(p.row, p.column), p.value);
+                if (!added && at->second != p.value) out.blockCellsAgree = false;
+            }
+            if (!reader.HasRowBlock()) break;
+        }
+    }
+    {
+        XlBinaryReader reader;
+        EXPECT_EQ(reader.Open(path, u""), 0);
+        for (int guard = 0; guard < 100; ++guard) {
+            XlCellRow row;
+            reader.ReadNextCellRow(&row);
+            if (!row.Properties() || !row.Properties()->defined) break;
+            out.rowByRow.push_back(row.Properties()->row);
+            for (uint32_t c = 0; c < row.CellCount(); ++c)
+                out.cellsOfRows.push_back({row.Cell(c)->row, row.Cell(c)->column, row.Cell(c)->Number()});
+            if (!reader.HasRowBlock()) break;
+        }
+    }
+    {
+        XlBinaryReader reader;
+        EXPECT_EQ(reader.Open(path, u""), 0);
+        for (int guard = 0; guard < 200; ++guard) {
+            XlCell cell;
+            reader.ReadNextCell(&cell);
+            if (cell.Kind() == XlCellKind::None) break;
+            out.cellByCell.push_back({cell.row, cell.column, cell.Number()});
+        }
+    }
+    return out;
+}
+
+void ExpectCells(const std::vector<Placed>& got, const std::vector<Placed>& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].row, expected[i].row) << i;
+        EXPECT_EQ(got[i].column, expected[i].column) << i;
+        EXPECT_EQ(got[i].value, expected[i].value) << i;
+    }
+}
+
+uint32_t High(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return uint32_t(bits >> 32);
+}
+
+TEST(XlRowBlockReading, BlockBoundariesRowsAndCellsAgree) {
+    struct Case {
+        const char* name;
+        Bytes cells;
+        std::vector<std::vector<uint16_t>> blocks;
+        std::vector<Placed> byRow;     // the cells kept, in the order the row reader gives them
+        std::vector<Placed> oneByOne;  // every cell record, in stream order
+    };
+    std::vector<Case> cases;
+    {
+        // Rows 0 to 40 in one run, then one cell each: 32 minus 0 is not below 32.
+        Case c{"41 rows in one run", Bytes(), {{}, {}}, {}, {}};
+        for (uint16_t r = 0; r <= 40; ++r) c.cells.record(0x0208, TallRow(r));
+        for (uint16_t r = 0; r <= 40; ++r) {
+            c.cells.record(0x0203, Number(r, r % 3, High(r + 1.0)));
+            (r < 32 ? c.blocks[0] : c.blocks[1]).push_back(r);
+            c.byRow.push_back({r, uint16_t(r % 3), r + 1.0});
+        }
+        c.oneByOne = c.byRow;
+        cases.push_back(c);
+    }
+    {
+        // A row whose index is not above the one before starts a new block.
+        Case c{"row 5 after row 7", Bytes(), {{7}, {5}}, {{7, 0, 1.0}, {5, 1, 2.0}}, {}};
+        c.cells.record(0x0208, TallRow(7));
+        c.cells.record(0x0203, Number(7, 0, High(1.0)));
+        c.cells.record(0x0208, TallRow(5));
+        c.cells.record(0x0203, Number(5, 1, High(2.0)));
+        c.oneByOne = c.byRow;
+        cases.push_back(c);
+    }
+    {
+        // Rows and cells interleaved: one block; a second cell in the same place is dropped.
+        Case c{"interleaved", Bytes(), {{0, 1}}, {{0, 0, 1.0}, {1, 2, 2.0}}, {{0, 0, 1.0}, {1, 2, 2.0}, {1, 2, 9.0}}};
+        c.cells.record(0x0208, TallRow(0));
+        c.cells.record(0x0203, Number(0, 0, High(1.0)));
+        c.cells.record(0x0208, TallRow(1));
+        c.cells.record(0x0203, Number(1, 2, High(2.0)));
+        c.cells.record(0x0203, Number(1, 2, High(9.0)));
+        cases.push_back(c);
+    }
+    {
+        // A MulRk over columns 2 to 6, as the last cell record of the sheet.
+        Case c{"MulRk", Bytes(), {{3}}, {}, {}};
+        c.cells.record(0x0208, TallRow(3));
+        Bytes mulrk = Bytes().u16(3).u16(2);
+        for (uint16_t k = 0; k < 5; ++k) {
+            mulrk.u16(15).u32(uint32_t(k + 1) << 2 | 2);
+            c.byRow.push_back({3, uint16_t(2 + k), k + 1.0});
+        }
+        c.cells.record(0x00BD, mulrk.u16(6));
+        c.oneByOne = c.byRow;
+        cases.push_back(c);
+    }
+    {
+        Case c{"no Row records", Bytes(), {}, {}, {}};
+        c.cells.record(0x0203, Number(0, 0, High(1.0)));
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder tmp;
+        const SheetReadings got = ReadAllWays(OneSheetBook(tmp, c.cells));
+        EXPECT_EQ(got.blockRows, c.blocks);
+        std::vector<uint16_t> rows;
+        for (const auto& b : c.blocks) rows.insert(rows.end(), b.begin(), b.end());
+        EXPECT_EQ(got.rowByRow, rows);
+        // Blocks may meet a cell again ahead of a later block; it stays on its own place.
+        Places expected;
+        for (const Placed& p : c.byRow) expected[{p.row, p.column}] = p.value;
+        EXPECT_EQ(got.blockCells, expected);
+        EXPECT_TRUE(got.blockCellsAgree);
+        ExpectCells(got.cellsOfRows, c.byRow);
+        ExpectCells(got.cellByCell, c.oneByOne);
+    }
+}
 }  // namespace
