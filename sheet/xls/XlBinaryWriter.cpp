@@ -44,10 +44,12 @@ void XlBinaryWriter::Create(const std::string& path) {
     if (!m_file) throw CsException(CsError::CannotOpen);
     m_root = std::make_unique<SsrwOORootStorage>();
     m_root->Create(m_file);
-    m_stream.reset(m_root->CreateStream(u"Workbook"));
+    OpenWorkbookStream();
     m_visitor.reset(CreateVisitor(m_stream.get()));
     m_cursor = XlWriteGroup::Created;
 }
+
+void XlBinaryWriter::OpenWorkbookStream() { m_stream.reset(m_root->CreateStream(u"Workbook")); }
 
 XlWriterVisitor* XlBinaryWriter::CreateVisitor(SsrwOOStream* stream) { return new XlWriterVisitor(stream); }
 

@@ -12,6 +12,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlEshBinaryWriter.h"
 #include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookGlobals.h"
+#include "RXF_Excel/src/XlObjectModel/XlWriter.h"
 #include "base/oc/OcBinaryReader.h"
 
 class EshObject;
@@ -50,7 +51,7 @@ class XlRangeProtectionTable;
 class XlRouting;
 class XlRowBlock;
 class XlRowProperties;
-class XlRubi;
+class XlPhoneticTable;
 class XlScenarioTable;
 class XlSheetInfoTable;
 class XlSheetPresentationTable;
@@ -116,25 +117,7 @@ constexpr int32_t SheetsEnd = 45;
 constexpr int32_t Closed = 47;
 }  // namespace XlWriteGroup
 
-// Kinds of the drawing records BeginDrawingRecord opens.
-namespace XlDrawingKind {
-constexpr int32_t Group = 1;               // MsoDrawingGroup
-constexpr int32_t HeaderFooterGroup = 2;   // HFPicture, flags word 2
-constexpr int32_t Drawing = 3;             // MsoDrawing
-constexpr int32_t HeaderFooterSheet = 4;   // HFPicture, flags word 1
-constexpr int32_t Selection = 5;           // MsoDrawingSelection
-}  // namespace XlDrawingKind
-
-// One piece of a long record's data for WriteDrawingData.
-struct XlDrawingChunk {
-    uint32_t written = 0;         // bytes of this record's data already written
-    uint32_t size = 0;            // bytes in this piece
-    const uint8_t* data = nullptr;
-    uint32_t total = 0;           // the record's whole data length
-    uint16_t recordNumber = 0;
-};
-
-class XlBinaryWriter : public OcBinaryWriter {
+class XlBinaryWriter : public OcBinaryWriter, public XlWriter {
 public:
     XlBinaryWriter();
     ~XlBinaryWriter() override;
@@ -165,6 +148,21 @@ public:
     SsrwOOStream* OutputStream() const { return m_stream.get(); }
     virtual XlWriterVisitor* CreateVisitor(SsrwOOStream* stream);
 
+    // --- the format-neutral operations ---------------------------------------------------
+    // The property sets and user-defined properties go out through the base.
+    using OcBinaryWriter::WriteCustomProperties;
+    using OcBinaryWriter::WriteSummary;
+    void WriteSummary(OcSummary* summary) override { OcBinaryWriter::WriteSummary(summary); }
+    void WriteCustomProperties(OcCustomPropertyList* properties) override {
+        OcBinaryWriter::WriteCustomProperties(properties);
+    }
+    void WriteDocumentRecord(void*) override {}
+    void WriteMacros(OcMacros::OcStorage* holder) override { WriteMacroStorage(holder); }
+    void FormatHook(void* argument) override { DefaultHook(argument); }
+    void WriteMsoEnvelope(OcMsoEnvelope*) override {}
+    // The storage "_VBA_PROJECT_CUR" beside "Workbook", when the holder has one.
+    virtual void WriteMacroStorage(const OcMacros::OcStorage* holder);
+
     // --- the group order ---------------------------------------------------------------
     // Moves to group; groups skipped on the way are written from their defaults.
     // Going back is allowed only to 22 (the next sheet) while a BoundSheet8 is
@@ -184,80 +182,77 @@ public:
     const XlFontTable& Fonts() const { return m_fonts; }
 
     // --- workbook globals, groups 2 to 21 ------------------------------------------------
-    // A null collection throws CsException 1003.
-    virtual void WriteDocumentInfo(const XlDocumentInfo* info);                    // 2
+    void WriteDocumentInfo(const XlDocumentInfo* info) override;                    // 2
+    // Not part of the interface: the filter always gets the default table.
     virtual void WriteInterfaceRecords(XlInterfaceTable* table);                   // 3
-    virtual void WriteFileProtection(const XlFileProtection* protection);          // 4
-    virtual void WriteDocumentProperties(const XlDocumentProperties* properties);  // 5
-    virtual void WriteDocumentProtection(const XlDocumentProtection* protection);  // 6
-    virtual void WriteDocumentPresentation(const XlDocumentPresentationTable* table);  // 7
-    virtual void WriteFonts(const XlFontTable* table);                             // 8
-    virtual void WriteFormats(XlContentFormatTable* table);                        // 9
-    virtual void WriteCellFormats(XlCellFormatTable* table);                       // 10
-    virtual void WriteStyles(XlStyleTable* table);                                 // 11
-    virtual void WriteRouting(XlRouting* routing);                                 // 12
+    void WriteFileProtection(const XlFileProtection* protection) override;          // 4
+    void WriteDocumentProperties(const XlDocumentProperties* properties) override;  // 5
+    void WriteDocumentProtection(const XlDocumentProtection* protection) override;  // 6
+    void WriteDocumentPresentation(const XlDocumentPresentationTable* table) override;  // 7
+    void WriteFonts(const XlFontTable* table) override;                             // 8
+    void WriteFormats(XlContentFormatTable* table) override;                        // 9
+    void WriteCellFormats(XlCellFormatTable* table) override;                       // 10
+    void WriteStyles(XlStyleTable* table) override;                                 // 11
+    void WriteRouting(XlRouting* routing) override;                                 // 12
     // A palette of 56 colours: a shorter table keeps the default colours after its own.
-    virtual void WriteColors(const XlColorTable* table);                           // 13
-    virtual void WritePivotInfo(XlPivotInfoTable* table);                          // 14
-    virtual void WriteCustomViewInfo(XlCustomViewInfoTable* table);                // 15
-    virtual void WriteSheetInfoTable(XlSheetInfoTable* table);                     // 16
-    virtual void WriteLinks(XlLinkTable* table);                                   // 17
-    virtual void WriteLink(XlLink* link);                                          // 17
-    virtual void WriteExternSheet(const XlXtiList* entries);                       // 17
-    virtual void WriteLinkOperands(XlLinkOperandTable* table);                     // 17
-    virtual void WriteNames(XlNameTable* table);                                   // 18
+    void WriteColors(const XlColorTable* table) override;                           // 13
+    void WritePivotInfo(XlPivotInfoTable* table) override;                          // 14
+    void WriteCustomViewInfo(XlCustomViewInfoTable* table) override;                // 15
+    void WriteSheetInfoTable(XlSheetInfoTable* table) override;                     // 16
+    void WriteLinks(XlLinkTable* table) override;                                   // 17
+    void WriteLink(XlLink* link) override;                                          // 17
+    void WriteExternSheet(const XlXtiList* entries) override;                       // 17
+    void WriteLinkOperands(XlLinkOperandTable* table) override;                     // 17
+    void WriteNames(XlNameTable* table) override;                                   // 18
     // The whole table, or a slice of it when its windowed flag is set (first
     // string windowStart, windowSize strings, declaredCount in all).
-    virtual void WriteStrings(XlStringTable* table);                               // 20
+    void WriteStrings(XlStringTable* table) override;                               // 20
 
     // --- sheet substreams, groups 22 to 44 ------------------------------------------------
     // Starts the next sheet: BOF (patched into its BoundSheet8) and, for a
     // worksheet announcing announcedBlocks >= 0 row blocks, an Index record.
-    virtual void WriteSheetInfo(const XlSheetInfo* info, int32_t announcedBlocks = -1);  // 22
-    virtual void WriteCalculationProperties(const XlCalculationProperties* properties);  // 23
-    virtual void WriteWorksheetProperties(const XlWorksheetProperties* properties);      // 24
-    virtual void WritePageProperties(XlPageProperties* properties);                      // 25
-    virtual void WriteWorksheetProtection(const XlWorksheetProtection* protection);      // 26
-    virtual void WriteRangeProtection(XlRangeProtectionTable* table);                    // 27
-    virtual void WriteColumns(XlColumnTable* table);                                     // 28
-    virtual void WriteSortInfo(const XlSortInfo* info);                                  // 29
-    virtual void WriteScenarios(XlScenarioTable* table);                                 // 30
-    virtual void WriteCellTableInfo(const XlCellTableInfo* info);                        // 31
+    void WriteSheetInfo(const XlSheetInfo* info, int32_t announcedBlocks = -1) override;  // 22
+    void WriteCalculationProperties(const XlCalculationProperties* properties) override;  // 23
+    void WriteWorksheetProperties(const XlWorksheetProperties* properties) override;      // 24
+    void WritePageProperties(XlPageProperties* properties) override;                      // 25
+    void WriteWorksheetProtection(const XlWorksheetProtection* protection) override;      // 26
+    void WriteRangeProtection(XlRangeProtectionTable* table) override;                    // 27
+    void WriteColumns(XlColumnTable* table) override;                                     // 28
+    void WriteSortInfo(const XlSortInfo* info) override;                                  // 29
+    void WriteScenarios(XlScenarioTable* table) override;                                 // 30
+    void WriteCellTableInfo(const XlCellTableInfo* info) override;                        // 31
     // One block of rows with their cells, once per block; no rows: 3002.
-    virtual void WriteRowBlock(XlRowBlock* block);                                       // 32
+    void WriteRowBlock(XlRowBlock* block) override;                                       // 32
     // Obj from the object's sub-records; a text box adds its client text box
     // and TxO. A picture's ImData stays with the copying routines: the object
     // holds only where its bytes lie in the source.
-    virtual void WriteGraphicsObject(XlGraphicsInfo* object);                            // 33
-    virtual void WriteNotes(XlNoteTable* table);                                         // 34
-    virtual void WritePivotTables(XlPivotTable* table);                                  // 35
-    virtual void WriteDataConsolidation(XlDataConsolidationInfo* info);                  // 36
-    virtual void WriteSheetPresentation(XlSheetPresentationTable* table);                // 37
-    virtual void WriteCustomViews(XlCustomViewTable* table);                             // 38
-    virtual void WriteMergedCells(XlMergeTable* table);                                  // 39
-    virtual void WritePhonetic(const XlRubi* phonetic);                                  // 40
-    virtual void WriteConditionalFormats(XlConditionalFormatTable* table);               // 41
-    virtual void WriteHyperlinks(XlHyperlinkTable* table);                               // 42
-    virtual void WriteDataValidity(XlDataValidityTable* table);                          // 43
+    void WriteGraphicsObject(XlGraphicsInfo* object) override;                            // 33
+    void WriteNotes(XlNoteTable* table) override;                                         // 34
+    void WritePivotTables(XlPivotTable* table) override;                                  // 35
+    void WriteDataConsolidation(XlDataConsolidationInfo* info) override;                  // 36
+    void WriteSheetPresentation(XlSheetPresentationTable* table) override;                // 37
+    void WriteCustomViews(XlCustomViewTable* table) override;                             // 38
+    void WriteMergedCells(XlMergeTable* table) override;                                  // 39
+    void WritePhonetic(const XlPhoneticTable* table) override;                            // 40
+    void WriteConditionalFormats(XlConditionalFormatTable* table) override;               // 41
+    void WriteHyperlinks(XlHyperlinkTable* table) override;                               // 42
+    void WriteDataValidity(XlDataValidityTable* table) override;                          // 43
 
     // Records placed by the caller; the group cursor stays.
-    virtual void WriteRow(const XlRowProperties* row);
-    virtual void WriteCell(const XlCell* cell);
-    virtual void WriteAutoFilters(XlAutoFilterTable* table);
+    void WriteRow(const XlRowProperties* row) override;
+    void WriteCell(const XlCell* cell) override;
+    void WriteAutoFilters(XlAutoFilterTable* table) override;
     // The sheet background picture (BkHim 0x00E9) held in an ImData record.
-    virtual void WriteImageData(XlImData* image);
+    void WriteImageData(XlImData* image) override;
 
     // --- drawing records -----------------------------------------------------------------
     // Opens a drawing record of the kind (XlDrawingKind) for totalLength data bytes
     // and hands it to the drawing writer; another kind: 3002. After each object
     // the record and its continuations are sized by what they hold.
-    virtual void BeginDrawingRecord(int32_t kind, uint32_t totalLength);
-    virtual void WriteDrawingObject(EshObject* object);
-    virtual void WriteDrawingData(const XlDrawingChunk& chunk);
+    void BeginDrawingRecord(int32_t kind, uint32_t totalLength) override;
+    void WriteDrawingObject(EshObject* object) override;
+    void WriteDrawingData(const XlDrawingChunk& chunk) override;
     XlEshBinaryWriter& DrawingWriter() { return m_drawing; }
-
-    // The storage "_VBA_PROJECT_CUR" beside "Workbook", when the holder has one.
-    virtual void WriteMacroStorage(const OcMacros::OcStorage* holder);
 
 protected:
     // The sheet's BoundSheet8 gets the current position as its BOF position; its
@@ -272,7 +267,11 @@ protected:
 private:
     struct SstState;
 
-    void FillBof(class XlBof& bof, int32_t substreamType) const;
+    // The "Workbook" stream in the new compound file.
+    void OpenWorkbookStream();
+    // A BOF of the substream type carrying the document info's build, year,
+    // lowest version and history flags.
+    void FillBofFromDocumentInfo(class XlBof& bof, int32_t substreamType) const;
     void WriteEof();
     void PatchUInt32(uint32_t position, uint32_t value);
     template <class R>

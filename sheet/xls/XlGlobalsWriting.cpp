@@ -46,7 +46,7 @@ void XlBinaryWriter::WriteEof() {
     WriteRecord(eof, 0);
 }
 
-void XlBinaryWriter::FillBof(XlBof& bof, int32_t substreamType) const {
+void XlBinaryWriter::FillBofFromDocumentInfo(XlBof& bof, int32_t substreamType) const {
     bof.substreamType = substreamType;
     bof.build = m_documentInfo.build;
     bof.year = m_documentInfo.year;
@@ -65,7 +65,7 @@ void XlBinaryWriter::WriteDocumentInfo(const XlDocumentInfo* info) {
     AdvanceToGroup(XlWriteGroup::DocumentInfo);
     m_documentInfo = *info;
     XlBof bof;
-    FillBof(bof, XlSubstreamType::Globals);
+    FillBofFromDocumentInfo(bof, XlSubstreamType::Globals);
     WriteRecord(bof, kBofLength);
 }
 
@@ -411,8 +411,7 @@ void XlBinaryWriter::WriteStringSlice(XlStringTable* table, uint32_t first, uint
         if (!string) throw CsException(CsError::MissingObject);
         // A string that starts exactly where its record is full starts the next one.
         const uint32_t before = m_stream->Tell();
-        const uint32_t opened =
-            m_visitor->WriteXLUnicodeString(*string, s.limit, XlWriterVisitor::CountWidth::Bits16);
+        const uint32_t opened = m_visitor->WriteXLUnicodeString16(*string, s.limit);
         uint32_t start = s.stringStart;
         uint16_t offset = s.offset;
         if (opened != 0 && opened == before) {

@@ -327,7 +327,7 @@ void XlParserVisitor::Visit(XlOper& object) {
     }
 }
 
-void XlWriterVisitor::Visit(XlOper& object) {
+void XlWriterVisitor::WriteOper(XlOper& object) {
     const uint8_t type = uint8_t(object.type);
     m_stream->WriteUInt8(type);
     switch (type) {

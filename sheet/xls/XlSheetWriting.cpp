@@ -12,6 +12,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlDrawingRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlFormulaRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlObjects.h"
+#include "RXF_Excel/src/XlObjectModel/XlPhoneticTable.h"
 #include "RXF_Excel/src/XlObjectModel/XlPivotRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlRef.h"
 #include "RXF_Excel/src/XlObjectModel/XlRows.h"
@@ -57,7 +58,7 @@ void XlBinaryWriter::WriteSheetInfo(const XlSheetInfo* info, int32_t announcedBl
     m_indexActive = announcedBlocks >= 0;
     const int32_t type = PatchSheetOffset(uint32_t(m_currentSheet));
     XlBof bof;
-    FillBof(bof, info->substreamType);
+    FillBofFromDocumentInfo(bof, info->substreamType);
     Put(bof, 16, *m_visitor);
     if (type < 2 && m_indexActive) {
         m_blocksAnnounced = uint16_t(std::min<int32_t>(announcedBlocks, 0x3FFF));
@@ -289,10 +290,7 @@ void XlBinaryWriter::WriteColumns(XlColumnTable* table) {
 void XlBinaryWriter::WriteSortInfo(const XlSortInfo* info) {
     Need(info);
     AdvanceToGroup(XlWriteGroup::SortInfo);
-    const bool any = info->byColumns || info->key1Descending || info->key2Descending || info->key3Descending ||
-                     info->caseSensitive || info->alternateMethod || info->customOrder || info->key1.length ||
-                     info->key2.length || info->key3.length;
-    if (!any) return;
+    if (info->IsDefault()) return;
     XlSort sort;
     sort.byColumns = info->byColumns;
     sort.key1Descending = info->key1Descending;
@@ -304,7 +302,10 @@ void XlBinaryWriter::WriteSortInfo(const XlSortInfo* info) {
     if (info->key1.length) sort.SetKey1(new XlString(info->key1));
     if (info->key2.length) sort.SetKey2(new XlString(info->key2));
     if (info->key3.length) sort.SetKey3(new XlString(info->key3));
-    Put(sort, sort.Length(), *m_visitor);
+    sort.key1Length = uint8_t(std::min<uint32_t>(info->key1.length, 0xFF));
+    sort.key2Length = uint8_t(std::min<uint32_t>(info->key2.length, 0xFF));
+    sort.key3Length = uint8_t(std::min<uint32_t>(info->key3.length, 0xFF));
+    Put(sort, sort.GetRecordSize(), *m_visitor);
 }
 
 void XlBinaryWriter::WriteScenarios(XlScenarioTable* table) {
@@ -621,10 +622,19 @@ void XlBinaryWriter::WriteMergedCells(XlMergeTable* table) {
     for (uint32_t i = 0; i < records.GetCount(); ++i) records.At(i)->Accept(*m_visitor);
 }
 
-void XlBinaryWriter::WritePhonetic(const XlRubi* phonetic) {
-    Need(phonetic);
+void XlBinaryWriter::WritePhonetic(const XlPhoneticTable* table) {
+    Need(table);
     AdvanceToGroup(XlWriteGroup::Phonetic);
-    auto& record = const_cast<XlRubi&>(*phonetic);
+    // The record only lends the table's ranges.
+    XlRubi record;
+    record.font = table->font;
+    record.phoneticType = table->phoneticType;
+    record.alignment = table->alignment;
+    record.flagBit4 = table->flagBit4;
+    record.flagBit5 = table->flagBit5;
+    record.flagBit6 = table->flagBit6;
+    record.ownsRanges = 0;
+    for (uint32_t i = 0; i < table->RangeCount(); ++i) record.AddRange(table->GetRange(i));
     Put(record, int32_t(6 + 8 * record.RangeCount()), *m_visitor);
 }
 
@@ -656,18 +666,19 @@ void XlBinaryWriter::WriteDataValidity(XlDataValidityTable* table) {
 void XlBinaryWriter::WriteAutoFilters(XlAutoFilterTable* table) {
     Need(table);
     if (!m_stream) throw CsException(XlError::MalformedRecord);
-    const uint32_t count = table->AutoFilterCount();
-    if (table->filterMode && count) {
-        XlFilterMode mode;
-        Put(mode, 0, *m_visitor);
-    }
-    if (count) {
+    // The arrows decide: a filter range whose columns have no criteria yet still
+    // has its drop-down arrows.
+    if (table->arrowCount > 0) {
+        if (table->filterMode) {
+            XlFilterMode mode;
+            Put(mode, 0, *m_visitor);
+        }
         XlAutoFilterInfo info;
         info.SetArrowCount(uint16_t(table->arrowCount));
         Put(info, 2, *m_visitor);
     }
-    for (uint32_t i = 0; i < count; ++i)
-        if (XlAutoFilter* filter = table->GetAutoFilter(i)) filter->Accept(*m_visitor);
+    for (uint32_t i = 0; i < table->AutoFilterCount(); ++i)
+        if (XlAutoFilter* filter = table->GetAutoFilter(i)) Put(*filter, filter->GetRecordSize(), *m_visitor);
 }
 
 void XlBinaryWriter::WriteImageData(XlImData* image) {

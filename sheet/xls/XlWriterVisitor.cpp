@@ -134,23 +134,8 @@ uint32_t XlWriterVisitor::WriteXLUnicodeString(const XlString& string, uint32_t&
     if (runs) m_stream->WriteUInt16(uint16_t(runs));
     if (extSize) m_stream->WriteUInt32(extSize);
 
-    // Characters, never splitting a UTF-16 unit between two records.
-    uint32_t done = 0;
-    while (done < chars.size()) {
-        uint32_t room = limit > m_stream->Tell() ? limit - m_stream->Tell() : 0;
-        const uint32_t rest = uint32_t(chars.size()) - done;
-        if (wide && (room & 1)) {
-            --room;
-            if (rest > room) --limit;
-        }
-        const uint32_t take = std::min(room, rest);
-        WriteBytes(chars.data() + done, take);
-        done += take;
-        if (done < chars.size()) {
-            breakFor(uint32_t(chars.size()) - done + 1);
-            m_stream->WriteUInt8(highByte);
-        }
-    }
+    if (const uint32_t opened = WriteStringBody(chars.data(), uint32_t(chars.size()), wide, limit))
+        lastContinue = opened;
     // Formatting runs, whole.
     for (uint32_t i = 0; i < runs; ++i) {
         breakFor(4);
@@ -171,6 +156,29 @@ uint32_t XlWriterVisitor::WriteXLUnicodeString(const XlString& string, uint32_t&
         const uint32_t take = std::min(room, extSize - extDone);
         WriteBytes(string.ExtData() + extDone, take);
         extDone += take;
+    }
+    return lastContinue;
+}
+
+uint32_t XlWriterVisitor::WriteStringBody(const uint8_t* chars, uint32_t size, bool wide, uint32_t& limit) {
+    uint32_t lastContinue = 0;
+    uint32_t done = 0;
+    while (done < size) {
+        uint32_t room = limit > m_stream->Tell() ? limit - m_stream->Tell() : 0;
+        const uint32_t rest = size - done;
+        if (wide && (room & 1)) {
+            --room;
+            if (rest > room) --limit;
+        }
+        const uint32_t take = std::min(room, rest);
+        WriteBytes(chars + done, take);
+        done += take;
+        if (done < size) {
+            const uint32_t before = m_recordStart;
+            BreakForContinue(size - done + 1, limit);
+            if (m_recordStart != before) lastContinue = m_recordStart;
+            m_stream->WriteUInt8(wide ? kHighByte : 0);
+        }
     }
     return lastContinue;
 }

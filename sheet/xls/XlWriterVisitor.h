@@ -33,6 +33,15 @@ public:
     // limit: the absolute end the current record may reach; moved on at each
     // break. Returns the start of the last CONTINUE record opened, 0 when none.
     uint32_t WriteXLUnicodeString(const XlString& string, uint32_t& limit, CountWidth width);
+    // The form with a 16-bit character count, as the shared string table holds it.
+    uint32_t WriteXLUnicodeString16(const XlString& string, uint32_t& limit) {
+        return WriteXLUnicodeString(string, limit, CountWidth::Bits16);
+    }
+    // The characters of a string after its flags byte: size bytes, two per
+    // character when wide. No character is split between two records; each
+    // CONTINUE opened starts with the flags byte again (fHighByte only).
+    // Returns the start of the last CONTINUE record opened, 0 when none.
+    uint32_t WriteStringBody(const uint8_t* chars, uint32_t size, bool wide, uint32_t& limit);
     void BreakForContinue(uint32_t n, uint32_t& limit);
     void WriteBlockWithContinue(const uint8_t* data, uint32_t size, uint32_t first);
     // The end a record just begun may reach: its start + 4 + the most payload.
@@ -140,7 +149,10 @@ public:
     void Visit(XlRef& object) override;
     void Visit(XlBrk& object) override;
     void Visit(XlDoper& object) override;
-    void Visit(XlOper& object) override;
+    void Visit(XlOper& object) override { WriteOper(object); }
+    // One array value (SerAr): its type byte and value; a text may run on into
+    // a CONTINUE record against the current record's real end.
+    void WriteOper(XlOper& object);
 
     // Protection, write reservation and sharing.
     void Visit(XlProtect& object) override;
