@@ -330,3 +330,57 @@ TEST(XlSheetSettingRecords, LastUserLongerThanItsRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The records of these kinds that LibreOffice and gnumeric wrote: the fields read
+// and the bytes written back.
+TEST(XlSheetSettingRecords, FixtureRecordsKeepTheirFields) {
+    xlstest::InstallDefaultFileOps();
+    struct Source {
+        const char* path;
+        const char16_t* lastUser;
+    };
+    for (const Source& s : {Source{"fixtures/sheet/sheet_formatting.xls", u"Calc"},
+                            Source{"fixtures/sheet/sheet_formatting.gnumeric.xls", u"root"}}) {
+        SCOPED_TRACE(s.path);
+        const auto access = xlspayload::FixtureRecords(s.path, 0x005C);
+        ASSERT_EQ(access.size(), 1u);
+        Read user = ReadFirst(access[0]);
+        EXPECT_EQ(U16(Is<XlWriteAccess>(*user.record).UserName()), s.lastUser);
+        EXPECT_EQ(xlspayload::Write(*user.record), access[0]);
+
+        const auto protection = xlspayload::FixtureRecords(s.path, 0x0867);
+        ASSERT_FALSE(protection.empty());
+        for (const auto& record : protection) {
+            Read r = ReadFirst(record);
+            const auto& p = Is<XlSheetProtection>(*r.record);
+            const uint16_t word = uint16_t(record[4 + 19] | record[4 + 20] << 8);
+            EXPECT_EQ(p.GetEditObjects(), word & 1);
+            EXPECT_EQ(p.GetFormatCells(), (word >> 2) & 1);
+            EXPECT_EQ(p.GetSelectLocked(), (word >> 10) & 1);
+            EXPECT_EQ(p.GetSelectUnlocked(), (word >> 14) & 1);
+            EXPECT_EQ(xlspayload::Write(*r.record), record);
+        }
+
+        const auto setups = xlspayload::FixtureRecords(s.path, 0x00A1);
+        ASSERT_FALSE(setups.empty());
+        for (const auto& record : setups) {
+            Read r = ReadFirst(record);
+            const auto& setup = Is<XlSetup>(*r.record);
+            EXPECT_EQ(setup.GetScale(), 100);
+            EXPECT_EQ(setup.GetCopies(), 1);
+            EXPECT_EQ(setup.GetPaperSize(), record[4]);
+            EXPECT_EQ(setup.GetPortrait(), (record[4 + 10] >> 1) & 1);
+            EXPECT_EQ(xlspayload::Write(*r.record), record);
+        }
+    }
+    // The tab colour of the formatting workbook's first sheet.
+    const auto tabs = xlspayload::FixtureRecords("fixtures/sheet/sheet_formatting.xls", 0x0862);
+    ASSERT_EQ(tabs.size(), 1u);
+    Read tab = ReadFirst(tabs[0]);
+    EXPECT_EQ(Is<XlSheetTab>(*tab.record).GetTabColor(), 0x1E);
+    EXPECT_EQ(xlspayload::Write(*tab.record), tabs[0]);
+}
+
+}  // namespace
