@@ -9,14 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "RXF_Excel/src/XlObjectModel/XlAnnotations.h"
 #include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
+#include "RXF_Excel/src/XlObjectModel/XlCustomViews.h"
 #include "RXF_Excel/src/XlObjectModel/XlLinks.h"
 #include "RXF_Excel/src/XlObjectModel/XlNames.h"
 #include "RXF_Excel/src/XlObjectModel/XlObjectFactory.h"
+#include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlPageSetup.h"
+#include "RXF_Excel/src/XlObjectModel/XlPhoneticTable.h"
+#include "RXF_Excel/src/XlObjectModel/XlPivotRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlProtection.h"
+#include "RXF_Excel/src/XlObjectModel/XlScenarios.h"
+#include "RXF_Excel/src/XlObjectModel/XlSharedStrings.h"
 #include "RXF_Excel/src/XlObjectModel/XlSortFilter.h"
 #include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
+#include "RXF_Excel/src/XlObjectModel/XlWorkbookExtras.h"
+#include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
 #include "base/cfb/SsrwLib.h"
 #include "base/cfb/SsrwOO.h"
 #include "base/core/ChByteOrder.h"
@@ -133,37 +142,6 @@ std::vector<RawRecord> ReadGroupRecords(XlBinaryReader& reader, int32_t position
     return records;
 }
 
-// A sheet's custom views: each from its begin record to its end record, with
-// whatever lies between.
-std::vector<RawRecord> ReadCustomViewRecords(XlBinaryReader& reader, int32_t position) {
-    constexpr uint16_t kBegin = 0x01AA;
-    constexpr uint16_t kEnd = 0x01AB;
-    std::vector<RawRecord> records;
-    if (position < 0) return records;
-    XlWorkbookStream* stream = reader.Stream();
-    stream->Seek(position, 0);
-    bool inView = false;
-    for (;;) {
-        if (stream->Remaining() < 4) break;
-        const uint16_t number = stream->ReadUInt16();
-        const uint16_t length = stream->ReadUInt16();
-        if (!inView && number != kBegin) break;
-        if (stream->Remaining() < length) throw CsException(kMalformed);
-        RawRecord record{number, std::vector<uint8_t>(length)};
-        uint32_t n = length;
-        if (length) stream->Read(record.payload.data(), n);
-        if (n != length) throw CsException(kMalformed);
-        records.push_back(std::move(record));
-        inView = number != kEnd;
-    }
-    // A view without its end is not written.
-    while (!records.empty() && inView) {
-        inView = records.back().number != kBegin;
-        records.pop_back();
-    }
-    return records;
-}
-
 void WriteRawRecords(XlBinaryWriter& writer, const std::vector<RawRecord>& records) {
     for (const RawRecord& r : records) {
         auto* bytes = new uint8_t[r.payload.size() ? r.payload.size() : 1];
@@ -174,23 +152,44 @@ void WriteRawRecords(XlBinaryWriter& writer, const std::vector<RawRecord>& recor
     }
 }
 
-// A cell range (first and last row, first and last column, 16 bits each) at
-// offset at, moved by the sheet's edits; false when nothing of it is left.
-bool MoveRange(const XlSheetEditLog& edits, std::vector<uint8_t>& payload, size_t at) {
-    if (payload.size() < at + 8) return false;
-    uint8_t* p = payload.data() + at;
-    XlRef ref;
-    ref.firstRow = ChReadUInt16LE(p);
-    ref.lastRow = ChReadUInt16LE(p + 2);
-    ref.firstColumn = ChReadUInt16LE(p + 4);
-    ref.lastColumn = ChReadUInt16LE(p + 6);
-    if (!edits.MapRef(ref)) return false;
-    ChWriteUInt16LE(ref.firstRow, p);
-    ChWriteUInt16LE(ref.lastRow, p + 2);
-    ChWriteUInt16LE(ref.firstColumn, p + 4);
-    ChWriteUInt16LE(ref.lastColumn, p + 6);
-    return true;
+// The object type numbers of the collections carried over from the source, as
+// the record model's object factory knows them.
+namespace CarriedType {
+constexpr uint32_t AutoFilterTable = 0;
+constexpr uint32_t ConditionalFormatTable = 11;
+constexpr uint32_t CustomViewTable = 14;
+constexpr uint32_t DataValidityTable = 17;
+constexpr uint32_t HyperlinkTable = 27;
+constexpr uint32_t PhoneticTable = 37;
+constexpr uint32_t PivotInfoTable = 40;
+constexpr uint32_t RangeProtectionTable = 41;
+constexpr uint32_t ScenarioTable = 45;
+}  // namespace CarriedType
+
+constexpr uint16_t kHeaderFooterPicture = 0x0866;
+
+// A pivot cache is read up to the next cache or the sheet directory; the routing
+// slip and the custom view windows that may stand between them are their own
+// groups, written with those, so a cache ends where one of them begins.
+void DropOtherGroups(XlPivotInfoTable& caches) {
+    for (uint32_t i = 0; i < caches.PivotInfoCount(); ++i) {
+        CsSimpleHeapVector<XlRecord>& records = caches.GetPivotInfo(i)->Records();
+        uint32_t end = 0;
+        while (end < records.GetCount()) {
+            const uint16_t number = records.At(end)->RecordNumber();
+            if (number == 0x00B8 || number == 0x00B9 || number == 0x01A9) break;
+            ++end;
+        }
+        while (records.GetCount() > end) delete records.Detach(records.GetCount() - 1);
+    }
 }
+
+// The records of a sheet's pivot tables (views, their fields, items, lines,
+// pages, data fields, formats, selections, rules and the later extensions).
+const std::initializer_list<uint16_t> kPivotTableRecords = {
+    0x00B0, 0x00B1, 0x00B2, 0x00B4, 0x00B5, 0x00B6, 0x00C5, 0x00F0, 0x00F1, 0x00F2, 0x00F4, 0x00F5,
+    0x00F6, 0x00F8, 0x00F9, 0x00FB, 0x0100, 0x0103, 0x0199, 0x0802, 0x080C, 0x080D, 0x080E, 0x080F,
+    0x0810, 0x0812, 0x0864, 0x003C};
 
 // A note names its cell by row and column first; a note whose cell went goes.
 bool MoveNote(const XlSheetEditLog& edits, std::vector<uint8_t>& payload) {
@@ -203,41 +202,37 @@ bool MoveNote(const XlSheetEditLog& edits, std::vector<uint8_t>& payload) {
     return true;
 }
 
-// A validation's cell ranges follow its flags, four texts and two formulas;
-// ranges that went are dropped, and the validation with them when none is left.
-bool MoveValidation(const XlSheetEditLog& edits, const XlFormulaShift& shift, std::vector<uint8_t>& payload) {
-    size_t at = 4;
-    for (int i = 0; i < 4; ++i) {
-        if (payload.size() < at + 3) return false;
-        const size_t count = ChReadUInt16LE(payload.data() + at);
-        at += 3 + count * ((payload[at + 2] & 1) ? 2 : 1);
+// A custom view runs from its begin record to its end record; one that does not
+// (a source cut short) would carry records of other groups or substreams and
+// is not written.
+bool IsWholeView(const XlCustomView& view) {
+    constexpr uint16_t kBegin = 0x01AA;
+    constexpr uint16_t kEnd = 0x01AB;
+    const uint32_t n = view.Count();
+    if (n < 2 || view.Record(0)->RecordNumber() != kBegin || view.Record(n - 1)->RecordNumber() != kEnd) return false;
+    for (uint32_t k = 1; k + 1 < n; ++k) {
+        const uint16_t number = view.Record(k)->RecordNumber();
+        if (number == kBof || number == kEof || number == kBegin || number == kEnd) return false;
     }
-    for (int i = 0; i < 2; ++i) {
-        if (payload.size() < at + 4) return false;
-        const size_t size = ChReadUInt16LE(payload.data() + at);
-        if (payload.size() < at + 4 + size) return false;
-        std::vector<uint8_t> tokens(payload.begin() + long(at + 4), payload.begin() + long(at + 4 + size));
-        if (!shift(tokens) || tokens.size() > 0xFFFF) return false;
-        payload.erase(payload.begin() + long(at + 4), payload.begin() + long(at + 4 + size));
-        payload.insert(payload.begin() + long(at + 4), tokens.begin(), tokens.end());
-        ChWriteUInt16LE(uint16_t(tokens.size()), payload.data() + at);
-        at += 4 + tokens.size();
-    }
-    if (payload.size() < at + 2) return false;
-    const size_t count = ChReadUInt16LE(payload.data() + at);
-    if (payload.size() < at + 2 + 8 * count) return false;
-    std::vector<uint8_t> kept(payload.begin(), payload.begin() + long(at + 2));
-    uint16_t left = 0;
-    for (size_t k = 0; k < count; ++k) {
-        std::vector<uint8_t> range(payload.begin() + long(at + 2 + 8 * k), payload.begin() + long(at + 10 + 8 * k));
-        if (!MoveRange(edits, range, 0)) continue;
-        kept.insert(kept.end(), range.begin(), range.end());
-        ++left;
-    }
-    if (left == 0) return false;
-    ChWriteUInt16LE(left, kept.data() + at);
-    payload.swap(kept);
     return true;
+}
+
+void DropUnfinishedViews(XlCustomViewTable& table) {
+    bool whole = true;
+    for (uint32_t i = 0; i < table.ViewCount(); ++i) whole = whole && IsWholeView(*table.GetView(i));
+    if (whole) return;
+    // The table hands out its views only by index: the whole ones move into new
+    // views, and the table is filled again with those.
+    std::vector<std::unique_ptr<XlCustomView>> kept;
+    for (uint32_t i = 0; i < table.ViewCount(); ++i) {
+        XlCustomView* view = table.GetView(i);
+        if (!IsWholeView(*view)) continue;
+        auto copy = std::make_unique<XlCustomView>();
+        while (view->Count() > 0) copy->Add(view->Records().Detach(0));
+        kept.push_back(std::move(copy));
+    }
+    table.Clear();
+    for (auto& view : kept) table.AddView(view.release());
 }
 
 class WorkbookSaver {
@@ -252,12 +247,34 @@ private:
     void SaveSheet(int index, bool active);
     int LoadedPosition(int sheet) const;
 
+    // A collection of the source's group: made by the reader's object factory
+    // (the save's own when the reader has none) and filled by the reader.
+    template <class Collection>
+    std::unique_ptr<Collection> ReadCarried(uint32_t type, void (XlBinaryReader::*read)(Collection*)) {
+        XlObjectFactory* factory = m_reader->GetObjectFactory();
+        std::unique_ptr<XlObject> object((factory ? factory : &m_factory)->CreateObject(type));
+        auto* collection = dynamic_cast<Collection*>(object.get());
+        if (!collection) throw CsException(CsError::MissingObject);
+        object.release();
+        std::unique_ptr<Collection> owned(collection);
+        (m_reader->*read)(owned.get());
+        return owned;
+    }
+    // A group carried over as the source holds it.
+    template <class Collection>
+    void CopyCollection(uint32_t type, void (XlBinaryReader::*read)(Collection*),
+                        void (XlBinaryWriter::*write)(Collection*)) {
+        std::unique_ptr<Collection> collection = ReadCarried(type, read);
+        (m_writer.*write)(collection.get());
+    }
+
     XlBinaryWriter& m_writer;
     XlBinaryReader* m_reader;
     CWorkbook& m_workbook;
     TL_Engine::iTLhFilter::iTLhFilterProgress* m_progress;
     const XlStreamEncryption* m_encryption;
     XlSaveMaps m_maps;
+    XlObjectFactory m_factory;
 };
 
 int WorkbookSaver::LoadedPosition(int sheet) const {
@@ -333,6 +350,8 @@ void WorkbookSaver::SaveWorkbook() {
         XlStyleTable styles;
         m_reader->ReadStyleTable(&styles);
         if (styles.Count() > 0) m_writer.WriteStyles(&styles);
+        // The routing slip goes as the source holds it: the recipient record's
+        // class writes its name's length without the name.
         const std::vector<RawRecord> routing = ReadGroupRecords(*m_reader, m_reader->Positions().routing, {0x00B8, 0x00B9});
         if (!routing.empty()) {
             m_writer.AdvanceToGroup(XlWriteGroup::Routing);
@@ -342,6 +361,15 @@ void WorkbookSaver::SaveWorkbook() {
     m_writer.WriteColors(&colours);
     Report(m_progress, 25);
     if (m_reader) {
+        // Every pivot cache goes, also when a sheet's pivot tables are left out:
+        // the tables name their cache by its place in this list, and a cache no
+        // table uses is allowed.
+        std::unique_ptr<XlPivotInfoTable> caches =
+            ReadCarried(CarriedType::PivotInfoTable, &XlBinaryReader::ReadPivotInfos);
+        DropOtherGroups(*caches);
+        m_writer.WritePivotInfo(caches.get());
+        // The custom view windows go as the source holds them: their class
+        // writes display flags the source does not have.
         const std::vector<RawRecord> views = ReadGroupRecords(*m_reader, m_reader->Positions().customViews, {0x01A9});
         if (!views.empty()) {
             m_writer.AdvanceToGroup(XlWriteGroup::CustomViewInfo);
@@ -360,8 +388,14 @@ void WorkbookSaver::SaveWorkbook() {
     if (XlLinkTable* links = m_workbook.GetLinkTableHolder()) m_writer.WriteLinks(links);
     Report(m_progress, 35);
     if (XlNameTable* names = m_workbook.GetNameTableHolder()) m_writer.WriteNames(names);
-    // The drawing group holds the pictures of every sheet's drawings.
-    if (m_reader) CopyDrawingRecords(m_writer, *m_reader);
+    if (m_reader) {
+        // The workbook's header and footer pictures, then the drawing group with
+        // the pictures of every sheet's drawings.
+        m_writer.AdvanceToGroup(XlWriteGroup::DrawingGroup);
+        WriteRawRecords(m_writer, ReadGroupRecords(*m_reader, m_reader->Positions().headerFooterPictures,
+                                                   {kHeaderFooterPicture}));
+        CopyDrawingRecords(m_writer, *m_reader);
+    }
 
     {
         XlStringTable strings;
@@ -429,10 +463,9 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
         XlWorksheetProtection protection;
         m_reader->GetWorksheetProtection(&protection);
         m_writer.WriteWorksheetProtection(&protection);
-        if (!moved) {
-            m_writer.AdvanceToGroup(XlWriteGroup::RangeProtection);
-            WriteRawRecords(m_writer, ReadGroupRecords(*m_reader, positions.features, {0x0868}));
-        }
+        if (!moved)
+            CopyCollection(CarriedType::RangeProtectionTable, &XlBinaryReader::ReadFeatures,
+                           &XlBinaryWriter::WriteRangeProtection);
     }
 
     {
@@ -448,9 +481,11 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
         XlSortInfo sort;
         m_reader->GetSortInfo(&sort);
         m_writer.WriteSortInfo(&sort);
-        m_writer.AdvanceToGroup(XlWriteGroup::Scenarios);
-        WriteRawRecords(m_writer, ReadGroupRecords(*m_reader, positions.scenarios, {0x00AE, 0x00AF}));
-        WriteRawRecords(m_writer, ReadGroupRecords(*m_reader, positions.autoFilter, {0x009B, 0x009D, 0x009E}));
+        CopyCollection(CarriedType::ScenarioTable, &XlBinaryReader::ReadScenarios, &XlBinaryWriter::WriteScenarios);
+        // The filters stand right after the scenarios.
+        std::unique_ptr<XlAutoFilterTable> filters =
+            ReadCarried(CarriedType::AutoFilterTable, &XlBinaryReader::ReadAutoFilters);
+        m_writer.WriteAutoFilters(filters.get());
     }
 
     XlCellTableInfo extent;
@@ -461,9 +496,15 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
         BuildRowBlocks(sheet, m_maps, block, [this](XlRowBlock& b) { m_writer.WriteRowBlock(&b); });
     }
 
-    // Drawing anchors are moved once the whole stream is written.
     if (fromSource) {
+        // The groups before the drawings are finished first, so that nothing
+        // written from defaults follows the records copied as they are. Drawing
+        // anchors are moved once the whole stream is written.
+        m_writer.AdvanceToGroup(XlWriteGroup::GraphicsObjects);
         CopyDrawingRecords(m_writer, *m_reader);
+        WriteRawRecords(m_writer, ReadGroupRecords(*m_reader, positions.headerFooterPictures, {kHeaderFooterPicture}));
+        // Notes go as the source holds them: the note record's class leaves out
+        // the byte that ends the record in the files of other programs.
         std::vector<RawRecord> notes = ReadGroupRecords(*m_reader, positions.notes, {0x001C});
         if (moved)
             notes.erase(std::remove_if(notes.begin(), notes.end(),
@@ -474,6 +515,15 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
             WriteRawRecords(m_writer, notes);
         }
         if (!moved) {
+            // A pivot table names cells of the source (its place, its source
+            // range): an edited sheet goes without its pivot tables. They go as
+            // the source holds them: the view extension's class drops its
+            // shown-items count.
+            const std::vector<RawRecord> pivot = ReadGroupRecords(*m_reader, positions.pivotTables, kPivotTableRecords);
+            if (!pivot.empty()) {
+                m_writer.AdvanceToGroup(XlWriteGroup::PivotTables);
+                WriteRawRecords(m_writer, pivot);
+            }
             const std::vector<RawRecord> consolidation =
                 ReadGroupRecords(*m_reader, positions.consolidation, {0x0050, 0x0051, 0x0052, 0x01B5});
             if (!consolidation.empty()) {
@@ -492,11 +542,10 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
 
     // Custom views keep selections and panes at the source's cells.
     if (fromSource && !moved) {
-        const std::vector<RawRecord> views = ReadCustomViewRecords(*m_reader, positions.customViews);
-        if (!views.empty()) {
-            m_writer.AdvanceToGroup(XlWriteGroup::CustomViews);
-            WriteRawRecords(m_writer, views);
-        }
+        std::unique_ptr<XlCustomViewTable> views =
+            ReadCarried(CarriedType::CustomViewTable, &XlBinaryReader::ReadCustomViews);
+        DropUnfinishedViews(*views);
+        if (views->ViewCount() > 0) m_writer.WriteCustomViews(views.get());
     }
 
     {
@@ -505,53 +554,27 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
     }
 
     if (fromSource) {
-        if (!moved) {
-            m_writer.AdvanceToGroup(XlWriteGroup::Phonetic);
-            WriteRawRecords(m_writer, ReadGroupRecords(*m_reader, positions.phonetic, {0x00EF}));
+        if (!moved && positions.phonetic >= 0) {
+            std::unique_ptr<XlPhoneticTable> phonetic =
+                ReadCarried(CarriedType::PhoneticTable, &XlBinaryReader::ReadPhoneticTable);
+            m_writer.WritePhonetic(phonetic.get());
         }
-        XlConditionalFormatTable conditional;
-        m_reader->ReadConditionalFormats(&conditional);
-        if (anyMoved)
-            MoveConditionalFormats(here, conditional, [&](std::vector<uint8_t>& tokens) {
-                return ShiftFormulaTokens(m_workbook, sheet, tokens);
-            });
-        m_writer.WriteConditionalFormats(&conditional);
-
-        // A link's cell range leads its record (after the record number in a tip).
-        std::vector<RawRecord> links = ReadGroupRecords(*m_reader, positions.hyperlinks, {0x01B8, 0x0800});
-        if (moved) {
-            // A tip follows its link and goes with it.
-            std::vector<RawRecord> kept;
-            bool linkKept = false;
-            for (RawRecord& r : links) {
-                const bool tip = r.number == 0x0800;
-                if (tip && !linkKept) continue;
-                const bool keep = MoveRange(*edits, r.payload, tip ? 2 : 0);
-                if (!tip) linkKept = keep;
-                if (keep) kept.push_back(std::move(r));
-            }
-            links.swap(kept);
-        }
-        m_writer.AdvanceToGroup(XlWriteGroup::Hyperlinks);
-        WriteRawRecords(m_writer, links);
-
         const XlFormulaShift shift = [&](std::vector<uint8_t>& tokens) {
             return ShiftFormulaTokens(m_workbook, sheet, tokens);
         };
-        std::vector<RawRecord> validations =
-            ReadGroupRecords(*m_reader, positions.dataValidation, {0x01B2, 0x01BE});
-        if (anyMoved && !validations.empty() && validations.front().number == 0x01B2) {
-            validations.erase(std::remove_if(validations.begin() + 1, validations.end(),
-                                             [&](RawRecord& r) {
-                                                 return !MoveValidation(here, shift, r.payload);
-                                             }),
-                              validations.end());
-            // The head counts the validations that follow it.
-            if (validations.front().payload.size() >= 18)
-                ChWriteUInt32LE(uint32_t(validations.size() - 1), validations.front().payload.data() + 14);
-        }
-        m_writer.AdvanceToGroup(XlWriteGroup::DataValidity);
-        WriteRawRecords(m_writer, validations);
+        std::unique_ptr<XlConditionalFormatTable> conditional =
+            ReadCarried(CarriedType::ConditionalFormatTable, &XlBinaryReader::ReadConditionalFormats);
+        if (anyMoved) MoveConditionalFormats(here, *conditional, shift);
+        m_writer.WriteConditionalFormats(conditional.get());
+
+        std::unique_ptr<XlHyperlinkTable> links = ReadCarried(CarriedType::HyperlinkTable, &XlBinaryReader::ReadHyperlinks);
+        if (moved) MoveHyperlinks(*edits, *links);
+        m_writer.WriteHyperlinks(links.get());
+
+        std::unique_ptr<XlDataValidityTable> validations =
+            ReadCarried(CarriedType::DataValidityTable, &XlBinaryReader::ReadDataValidations);
+        if (anyMoved) MoveDataValidations(here, *validations, shift);
+        m_writer.WriteDataValidity(validations.get());
     }
 }
 

@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "RXF_Excel/src/XlObjectModel/XlAnnotations.h"
 #include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
+#include "RXF_Excel/src/XlObjectModel/XlPivotRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlRef.h"
 #include "sheet/engine/CellRef.h"
 #include "base/core/CsException.h"
@@ -255,6 +257,68 @@ void MoveConditionalFormats(const XlSheetEditLog& log, XlConditionalFormatTable&
         }
         head->SetBoundingRange(new XlRef(bound));
     }
+}
+
+void MoveHyperlinks(const XlSheetEditLog& log, XlHyperlinkTable& table) {
+    CsSimpleHeapVector<XlRecord>& records = table.Records();
+    bool linkKept = false;
+    for (uint32_t i = 0; i < records.GetCount();) {
+        XlRecord* record = records.At(i);
+        bool keep = true;
+        if (record->RecordNumber() == XlHLink::kRecordNumber) {
+            XlRef* ref = static_cast<XlHLink*>(record)->Ref();
+            keep = ref && log.MapRef(*ref);
+            linkKept = keep;
+        } else if (record->RecordNumber() == XlHLinkToolTip::kRecordNumber) {
+            // A tip follows its link and goes with it.
+            XlRef* ref = static_cast<XlHLinkToolTip*>(record)->Ref();
+            keep = linkKept && ref && log.MapRef(*ref);
+        }
+        if (keep) ++i;
+        else delete records.Detach(i);
+    }
+}
+
+namespace {
+
+bool ShiftValidationFormula(XlSxFmla* formula, const XlFormulaShift& shift) {
+    if (!formula || !formula->Formula() || formula->FormulaLength() == 0 || !shift) return true;
+    std::vector<uint8_t> tokens(formula->Formula(), formula->Formula() + formula->FormulaLength());
+    if (!shift(tokens) || tokens.size() > 0xFFFF) return false;
+    if (tokens.empty()) {
+        formula->SetFormula(nullptr, 0);
+        return true;
+    }
+    auto* copy = new uint8_t[tokens.size()];
+    std::copy(tokens.begin(), tokens.end(), copy);
+    formula->SetFormula(copy, uint16_t(tokens.size()));
+    return true;
+}
+
+}  // namespace
+
+void MoveDataValidations(const XlSheetEditLog& log, XlDataValidityTable& table, const XlFormulaShift& shift) {
+    CsSimpleHeapVector<XlRecord>& records = table.Records();
+    for (uint32_t i = records.GetCount(); i-- > 0;) {
+        XlRecord* record = records.At(i);
+        if (record->RecordNumber() != XlDV::kRecordNumber) continue;
+        auto* validation = static_cast<XlDV*>(record);
+        bool keep = ShiftValidationFormula(validation->Formula1(), shift) &&
+                    ShiftValidationFormula(validation->Formula2(), shift);
+        std::vector<XlRef> kept;
+        for (uint32_t k = 0; keep && k < validation->RefCount(); ++k) {
+            XlRef ref = *validation->GetRef(k);
+            if (log.MapRef(ref)) kept.push_back(ref);
+        }
+        keep = keep && !kept.empty();
+        if (!keep) {
+            delete records.Detach(i);
+            continue;
+        }
+        validation->ClearRefs();
+        for (const XlRef& r : kept) validation->AddRef(new XlRef(r));
+    }
+    if (XlDVal* head = table.DVal()) head->dvCount = int32_t(records.GetCount());
 }
 
 }  // namespace VRN::XlsFilter

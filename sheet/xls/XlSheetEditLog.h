@@ -16,6 +16,8 @@ class CWorkbook;
 }
 
 class XlConditionalFormatTable;
+class XlDataValidityTable;
+class XlHyperlinkTable;
 class XlRef;
 
 namespace VRN::XlsFilter {
@@ -88,5 +90,15 @@ bool ShiftFormulaTokens(TL_Engine::CWorkbook& workbook, TL_Engine::ISpreadSheet&
 // sheet's present addresses and their formulas' references with shift; a
 // format none of whose ranges is left, or one whose formula cannot follow, goes.
 void MoveConditionalFormats(const XlSheetEditLog& log, XlConditionalFormatTable& table, const XlFormulaShift& shift);
+
+// Hyperlinks read from the source moved with their cell ranges; a link nothing
+// of whose range is left goes with its tip.
+void MoveHyperlinks(const XlSheetEditLog& log, XlHyperlinkTable& table);
+
+// Validations read from the source: their ranges moved (those that went are
+// dropped) and their formulas' references rewritten with shift; a validation
+// without a range left, or whose formula cannot follow, goes, and the head
+// counts the ones that stay.
+void MoveDataValidations(const XlSheetEditLog& log, XlDataValidityTable& table, const XlFormulaShift& shift);
 
 }  // namespace VRN::XlsFilter

@@ -28,6 +28,7 @@
 #include "sheet/xls/TLhFilter.h"
 #include "sheet/xls/XlBinaryReader.h"
 #include "sheet/xls/XlBinaryWriter.h"
+#include "tests/sheet/xls/XlsTestSupport.h"
 #include "tests/support/OfficePeer.h"
 #include "tests/support/TempFolder.h"
 
@@ -596,74 +597,101 @@ TEST(TLhFilterSave, OtherEntriesOfTheSourceAreKept) {
     FileOps_fclose(file);
 }
 
-TEST(TLhFilterSave, RoutingAndCustomViewsAreCarriedOver) {
+// Hand-made groups of every kind the engine does not model, read into their
+// collections and written back: each record as the source holds it.
+TEST(TLhFilterSave, CarriedGroupsAreWrittenAsTheSourceHoldsThem) {
     InstallFileOps();
+    using xlstest::Bytes;
     TempFolder folder;
-    const std::string source = folder / "views.xls";
-    {
-        auto bytes = [](size_t n, uint8_t v) { return std::vector<uint8_t>(n, v); };
-        std::vector<uint8_t> s;
-        auto record = [&](uint16_t number, const std::vector<uint8_t>& payload) {
-            s.push_back(uint8_t(number));
-            s.push_back(uint8_t(number >> 8));
-            s.push_back(uint8_t(payload.size()));
-            s.push_back(uint8_t(payload.size() >> 8));
-            s.insert(s.end(), payload.begin(), payload.end());
-        };
-        const std::vector<uint8_t> bof = {0x00, 0x06, 0x05, 0x00, 0xDE, 0x1E, 0xCD, 0x07,
-                                          0xC9, 0x00, 0x01, 0x00, 0x06, 0x02, 0x00, 0x00};
-        std::vector<uint8_t> sheetBof = bof;
-        sheetBof[2] = 0x10;
-        record(0x0809, bof);
-        record(0x00B8, bytes(20, 0x11));
-        record(0x01A9, bytes(42, 0x22));
-        const size_t boundSheet = s.size();
-        record(0x0085, {0, 0, 0, 0, 0, 0, 1, 0, 'S'});
-        record(0x000A, {});
-        const uint32_t sheetAt = uint32_t(s.size());
-        for (int i = 0; i < 4; ++i) s[boundSheet + 4 + i] = uint8_t(sheetAt >> (8 * i));
-        record(0x0809, sheetBof);
-        record(0x023E, {0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        record(0x01AA, bytes(64, 0x33));
-        record(0x0080, bytes(8, 0));
-        record(0x01AB, {});
-        record(0x000A, {});
-        void* file = FileOps_fopen(source.c_str(), "w+b");
-        ASSERT_NE(file, nullptr);
-        {
-            SsrwOORootStorage root;
-            root.Create(file);
-            uint32_t n = uint32_t(s.size());
-            root.PutStream(u"Workbook", s.data(), n);
-            root.Close(false);
-        }
-        FileOps_fclose(file);
-    }
+    const std::string source = folder / "groups.xls";
+    // The globals: the routing slip with two recipients, a pivot cache and two
+    // custom view windows.
+    Bytes route = Bytes().u16(2).u16(0).u16(0).u16(0x0003);
+    for (int i = 0; i < 6; ++i) route.u16(0);
+    route.u32(0);
+    Bytes window;
+    window.u32(0).u32(0);
+    for (int i = 0; i < 16; ++i) window.u8(uint8_t(i + 1));
+    window.u32(10).u32(20).u32(300).u32(200).u16(600).u16(0).u16(0).u16(0).u16(0);
+    window.u16(1).u8(0).str8("V");
+    Bytes globals;
+    globals.record(0x0809, xlstest::Biff8Bof());
+    globals.record(0x00B8, route);
+    globals.record(0x00B9, Bytes().u16(1).u32(0).u8(0).str8("a"));
+    globals.record(0x00B9, Bytes().u16(1).u32(0).u8(0).str8("b"));
+    globals.record(0x00D5, Bytes().u16(1));
+    globals.record(0x00E3, Bytes().u16(1));
+    globals.record(0x01A9, window).record(0x01A9, window);
+    const size_t boundSheet = globals.b.size() + 4;
+    globals.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("S"));
+    globals.record(0x000A, Bytes());
+    // The sheet: a protected range, scenarios, the phonetic settings and two
+    // custom views, one with a selection of its own.
+    Bytes feature = Bytes().u32(0x0868).u32(0).u32(0).u32(2).u16(0).u8(0).u16(2).u32(0).u16(0);
+    feature.u16(1).u16(4).u16(0).u16(2).u16(10).u16(12).u16(3).u16(3);
+    feature.u32(1).u32(0xCBEB).u16(5).u8(0).str8("Range").u32(0xAABBCCDD);
+    const Bytes manager = Bytes().u16(2).u16(1).u16(0xFFFF).u16(1).u16(4).u16(4).u16(1).u16(1);
+    const Bytes scenario = Bytes()
+                               .u16(2).u8(1).u8(0).u8(4).u8(2).u8(3)
+                               .u8(0).str8("Best")
+                               .u16(3).u8(0).str8("Bob")
+                               .u16(2).u8(0).str8("ok")
+                               .u16(1).u16(1).u16(2).u16(1)
+                               .u16(2).u8(0).str8("10").u16(1).u8(0).str8("5")
+                               .u16(0).u16(9);
+    Bytes begin;
+    for (int i = 0; i < 16; ++i) begin.u8(uint8_t(i + 1));
+    begin.u32(1).u32(100).u32(64).u32(3).u32(0).u16(0).u16(0).u16(0).u16(0);
+    begin.u32(0).u32(0).u32(0).u32(0).u16(0).u16(0);
+    const Bytes inView = Bytes().u8(0).u16(0).u16(0).u16(0).u16(1).u16(0).u16(0).u8(0).u8(0);
+    Bytes sheet;
+    sheet.record(0x0809, xlstest::Biff8Bof(0x0010));
+    sheet.record(0x0868, feature);
+    sheet.record(0x00AE, manager);
+    sheet.record(0x00AF, scenario);
+    sheet.record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0));
+    sheet.record(0x01AA, begin);
+    sheet.record(0x001D, inView);
+    sheet.record(0x01AB, Bytes().u16(1));
+    sheet.record(0x01AA, begin);
+    sheet.record(0x01AB, Bytes().u16(0));
+    sheet.record(0x00EF, Bytes().u16(3).u16(0x0031).u16(1).u16(2).u16(4).u16(1).u16(5));
+    sheet.record(0x000A, Bytes());
+    std::vector<uint8_t> stream = globals.b;
+    const uint32_t at = uint32_t(stream.size());
+    for (int i = 0; i < 4; ++i) stream[boundSheet + size_t(i)] = uint8_t(at >> (8 * i));
+    stream.insert(stream.end(), sheet.b.begin(), sheet.b.end());
+    xlstest::WriteCompoundFile(source, stream);
+
     Book b;
     b.wb->SnapshotFileOrder();
     b.Number(0, 0, 1);
     TLhFilter filter;
     const std::string path = folder / "out.xls";
     Save(filter, *b.wb, path, source);
+    const auto before = Substreams(source);
     const auto written = Substreams(path);
     ASSERT_EQ(written.size(), 2u);
-    auto find = [](const Records& r, uint16_t number) {
-        for (size_t i = 0; i < r.size(); ++i)
-            if (r[i].first == number) return int(i);
-        return -1;
+    auto only = [](const Records& r, std::initializer_list<uint16_t> numbers) {
+        Records out;
+        for (const auto& x : r)
+            if (std::find(numbers.begin(), numbers.end(), x.first) != numbers.end()) out.push_back(x);
+        return out;
     };
-    const int routing = find(written[0], 0x00B8);
-    ASSERT_GE(routing, 0);
-    EXPECT_EQ(written[0][size_t(routing)].second, std::string(20, '\x11'));
-    const int view = find(written[0], 0x01A9);
-    ASSERT_GE(view, 0);
-    EXPECT_EQ(written[0][size_t(view)].second, std::string(42, '\x22'));
-    const int begin = find(written[1], 0x01AA);
-    ASSERT_GE(begin, 0);
-    ASSERT_LT(size_t(begin) + 2, written[1].size());
-    EXPECT_EQ(written[1][size_t(begin)].second, std::string(64, '\x33'));
-    EXPECT_EQ(written[1][size_t(begin) + 1].first, 0x0080);
-    EXPECT_EQ(written[1][size_t(begin) + 2].first, 0x01AB);
+    const auto carriedGlobals = {uint16_t(0x00B8), uint16_t(0x00B9), uint16_t(0x00D5), uint16_t(0x00E3),
+                                 uint16_t(0x01A9)};
+    EXPECT_EQ(only(written[0], carriedGlobals), only(before[0], carriedGlobals));
+    EXPECT_EQ(only(written[0], carriedGlobals).size(), 7u);
+    const auto carriedSheet = {uint16_t(0x0868), uint16_t(0x00AE), uint16_t(0x00AF), uint16_t(0x01AA),
+                               uint16_t(0x01AB), uint16_t(0x00EF)};
+    EXPECT_EQ(only(written[1], carriedSheet), only(before[1], carriedSheet));
+    EXPECT_EQ(only(written[1], carriedSheet).size(), 8u);
+    // The view's own selection stays inside it.
+    const Records views = only(written[1], {0x01AA, 0x001D, 0x01AB});
+    ASSERT_GE(views.size(), 3u);
+    EXPECT_EQ(views[0].first, 0x01AA);
+    EXPECT_EQ(views[1], std::make_pair(uint16_t(0x001D), std::string(inView.b.begin(), inView.b.end())));
+    EXPECT_EQ(views[2].first, 0x01AB);
 }
 
 TEST(TLhFilterSave, DamagedSourcesFailCleanly) {
