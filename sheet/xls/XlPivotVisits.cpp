@@ -591,8 +591,10 @@ void XlParserVisitor::Visit(XlSxEx& object) {
     const uint16_t page = m_stream->ReadUInt16();
     object.acrossPage = page & 1;
     object.pageWrap = uint8_t((page >> 1) & 0x0F);
+    object.pageHighBits = uint16_t(page & 0xFFE0);
     const uint16_t options = m_stream->ReadUInt16();
     for (int bit = 0; bit < 8; ++bit) object.options[bit] = (options >> bit) & 1;
+    object.optionHighBits = uint8_t(options >> 8);
     object.lengths[3] = m_stream->ReadInt16();
     object.lengths[4] = m_stream->ReadInt16();
     object.lengths[5] = m_stream->ReadInt16();
@@ -609,8 +611,9 @@ void XlWriterVisitor::Visit(XlSxEx& object) {
     m_stream->WriteUInt16(object.selectCount);
     m_stream->WriteUInt16(object.pageRows);
     m_stream->WriteUInt16(object.pageColumns);
-    m_stream->WriteUInt16(uint16_t((object.acrossPage ? 1 : 0) | (object.pageWrap & 0x0F) << 1));
-    uint16_t options = 0;
+    m_stream->WriteUInt16(
+        uint16_t((object.acrossPage ? 1 : 0) | (object.pageWrap & 0x0F) << 1 | (object.pageHighBits & 0xFFE0)));
+    uint16_t options = uint16_t(object.optionHighBits << 8);
     for (int bit = 0; bit < 8; ++bit)
         if (object.options[bit]) options |= uint16_t(1u << bit);
     m_stream->WriteUInt16(options);

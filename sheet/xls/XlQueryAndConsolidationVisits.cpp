@@ -279,7 +279,10 @@ void XlParserVisitor::Visit(XlSxDB& object) {
     m_stream->ReadUInt16();
     object.sourceType = m_stream->ReadUInt16();
     object.nameLength = m_stream->ReadUInt16();
-    object.SetName(object.nameLength ? ReadUnicodeStringNoCch(object.nameLength) : nullptr);
+    // 0xFFFF stands for no creator name. A count of 0 may still be followed by the
+    // flags byte of an empty name, which is kept so that it is written back.
+    const int16_t count = int16_t(object.nameLength);
+    object.SetName(count >= 1 || (count == 0 && Left() > 0) ? ReadUnicodeStringNoCch(uint16_t(count)) : nullptr);
     EndRecord(object);
 }
 

@@ -206,6 +206,11 @@ public:
     uint8_t pageWrap = 0;
     bool unread1 = false, unread2 = false;
     bool options[8] = {};
+    // The bits of the page layout word above the wrap count (5 to 15) and of the
+    // option word above the eight options (8 to 15), as read: other programs set
+    // some of them, and they go back as they came.
+    uint16_t pageHighBits = 0;
+    uint8_t optionHighBits = 0;
     // Error, null display, tag, page-field style, table style, vacate style:
     // -1 when absent.
     int16_t lengths[kStrings] = {-1, -1, -1, -1, -1, -1};
