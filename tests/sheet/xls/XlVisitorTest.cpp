@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RXF_Excel/src/XlObjectModel/XlPivotRecords.h"
 #include "sheet/xls/XlWriterVisitor.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -382,7 +383,7 @@ TEST(XlWriterVisitor, RecordsOfTheFixturesWriteBackUnchanged) {
     InstallDefaultFileOps();
     for (const char* file : {"fixtures/sheet/sheet_formatting.xls", "fixtures/sheet/sheet_formulas.xls",
                              "fixtures/sheet/sheet_numfmt.gnumeric.xls", "fixtures/sheet/sheet_charts_images.xls",
-                             "fixtures/sheet/sheet_formulas.gnumeric.xls",
+                             "fixtures/sheet/sheet_formulas.gnumeric.xls", "fixtures/sheet/sheet_pivot.xls",
                              "fixtures/encrypted/enc_sheet_formulas_unicodepw.xls"}) {
         SCOPED_TRACE(file);
         XlBinaryReader reader;
@@ -391,6 +392,8 @@ TEST(XlWriterVisitor, RecordsOfTheFixturesWriteBackUnchanged) {
         XlWorkbookStream* stream = reader.Stream();
         stream->Seek(0, 0);
         std::map<uint16_t, size_t> compared;
+        // Line items are read with the field counts of their view: rows, then columns.
+        int16_t viewRows = -1, viewColumns = -1, linesSeen = 0;
         bool first = true;
         while (stream->Remaining() >= 4) {
             XlHeader h;
@@ -402,7 +405,14 @@ TEST(XlWriterVisitor, RecordsOfTheFixturesWriteBackUnchanged) {
             if (n) stream->Read(original.data(), n);
             stream->Seek(-int32_t(n), 1);
             std::unique_ptr<XlRecord> record(MakeRecord(h));
+            if (auto* lines = dynamic_cast<XlSxLi*>(record.get()))
+                lines->SetIndexCount(linesSeen++ == 0 ? viewRows : viewColumns);
             record->Accept(*parser);
+            if (auto* view = dynamic_cast<XlSxView*>(record.get())) {
+                viewRows = int16_t(view->rowFields);
+                viewColumns = int16_t(view->columnFields);
+                linesSeen = 0;
+            }
             const uint16_t number = h.recordNumber;
             // The shared strings are written from a prepared block, and FilePass only
             // in its XOR form.
@@ -448,6 +458,10 @@ TEST(XlWriterVisitor, RecordsOfTheFixturesWriteBackUnchanged) {
                     break;
                 case 0x007D: original[8] &= 0x07; original[9] &= 0x17; original[10] = original[11] = 0; break;
                 case 0x0200: original[12] = original[13] = 0; break;
+                case 0x0100:  // SXVDEX: flags bits 24 to 31 (the count of items shown) and byte 4 are not kept
+                    original[3] = 0;
+                    original[4] = 0;
+                    break;
                 case 0x0014:  // Header and Footer without text: an empty payload
                 case 0x0015:
                     if (original.size() >= 2 && U16(original, 0) == 0) original.clear();
@@ -467,6 +481,12 @@ TEST(XlWriterVisitor, RecordsOfTheFixturesWriteBackUnchanged) {
             EXPECT_EQ(compared[0x00DD], 1u);
         }
         if (std::string(file).find("formulas") != std::string::npos) EXPECT_GT(compared[0x0006], 100u);
+        // Two pivot tables over one cache: views, fields, items, line items and options.
+        if (std::string(file).find("pivot") != std::string::npos) {
+            for (uint16_t number : {0x00B0, 0x00B1, 0x00B2, 0x00B4, 0x00B5, 0x00C5, 0x00F1, 0x0100, 0x00D5, 0x00E3, 0x0051})
+                EXPECT_GT(compared[number], 0u) << number;
+            EXPECT_EQ(compared[0x00B5], 4u);
+        }
     }
 }
 
