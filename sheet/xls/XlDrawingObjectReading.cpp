@@ -266,7 +266,12 @@ void XlBinaryReader::ReadGraphicsInfo(XlGraphicsInfo* info) {
         case 5: {
             // An embedded chart: its substream from the next BOF to its EOF.
             readHere();
-            while (header.recordNumber != Rec::Bof) readNext();
+            while (header.recordNumber != Rec::Bof) {
+                // The sheet's own EOF first: the chart is missing, and the sheets
+                // after this one are not its substream.
+                if (header.recordNumber == Rec::Eof) throw CsException(XlError::MalformedRecord);
+                readNext();
+            }
             do {
                 readNext();
             } while (header.recordNumber != Rec::Eof);

@@ -582,6 +582,28 @@ TEST(XlDrawingObjectReading, MalformedTextBoxesAndCutStreamsFailWithTheirCodes) 
             EXPECT_EQ(e.code, c.code);
         }
     }
+    // A chart object whose substream is missing (its BOF and EOF made other
+    // records): 3002 at the sheet's end, not the next sheet taken for the chart.
+    {
+        DrawingBook book;
+        std::vector<uint8_t> bytes = book.s.b;
+        bytes[book.chartBof] = 0x99;
+        bytes[book.chartEnd - 4] = 0x98;
+        const std::string path = tmp / "nochart.xls";
+        WriteCompoundFile(path, bytes);
+        XlBinaryReader reader;
+        ASSERT_EQ(reader.Open(path, u""), 0);
+        XlGraphicsInfo info;
+        reader.ReadGraphicsInfo(&info);
+        reader.ReadGraphicsInfo(&info);
+        EXPECT_EQ(info.objectType, 6);
+        try {
+            reader.ReadGraphicsInfo(&info);
+            ADD_FAILURE() << info.chartLength;
+        } catch (const CsException& e) {
+            EXPECT_EQ(e.code, 3002);
+        }
+    }
     // Every cut of the stream inside the drawing records fails cleanly or reads less.
     DrawingBook book;
     for (uint32_t cut = book.picture + 2; cut < book.afterChart; cut += 7) {
