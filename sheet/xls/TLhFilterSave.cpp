@@ -28,6 +28,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
 #include "base/cfb/SsrwLib.h"
 #include "base/cfb/SsrwOO.h"
+#include "base/oc/OcBinaryReader.h"
 #include "base/core/ChByteOrder.h"
 #include "base/core/CsException.h"
 #include "base/core/lmstringHelpers.h"
@@ -578,59 +579,31 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
     }
 }
 
-// Every stream and storage below source into target, all but the workbook
-// stream at the top. The storage tree is walked with a list of its own, not by
-// recursion, as its depth is the file's to choose.
-void CopyEntries(SsrwOOStorage& target, SsrwOOStorage& source) {
-    struct Level {
-        SsrwOOStorage* to;
-        SsrwOOStorage* from;
-        bool top;
-    };
-    struct Opened {
-        std::unique_ptr<SsrwOOStorage> storage;
-        bool written;
-    };
-    std::vector<Opened> opened;  // closed children first, once everything is copied
-    std::vector<Level> pending{{&target, &source, true}};
-    std::vector<uint8_t> chunk(4096);
-    while (!pending.empty()) {
-        const Level level = pending.back();
-        pending.pop_back();
-        int32_t count = 0;
-        std::unique_ptr<SsrwOOStatInfo[]> entries(level.from->Enumerate(count));
-        for (int32_t i = 0; i < count; ++i) {
-            SsrwOOStatInfo& entry = entries[i];
-            const std::u16string name = entry.GetNameUtf16();
-            if (level.top && name == u"Workbook") continue;
-            if (!entry.IsStream()) {
-                opened.push_back(Opened{std::unique_ptr<SsrwOOStorage>(level.from->OpenStorage(name.c_str())), false});
-                SsrwOOStorage* from = opened.back().storage.get();
-                opened.push_back(Opened{std::unique_ptr<SsrwOOStorage>(level.to->CreateStorage(name.c_str())), true});
-                SsrwOOStorage* to = opened.back().storage.get();
-                SsrwClsid clsid;
-                entry.GetClassId(&clsid);
-                to->SetClass(clsid);
-                pending.push_back(Level{to, from, false});
-                continue;
-            }
-            std::unique_ptr<SsrwOOStorageStream> from(level.from->OpenStream(name.c_str()));
-            std::unique_ptr<SsrwOOStorageStream> to(level.to->CreateStream(name.c_str()));
-            for (uint32_t left = entry.GetSize(); left > 0;) {
-                uint32_t n = std::min<uint32_t>(left, uint32_t(chunk.size()));
-                from->Read(chunk.data(), n);
-                if (n == 0) throw CsException(SSRW_IO);
-                left -= n;
-                uint32_t written = n;
-                to->Write(chunk.data(), written);
-                if (written != n) throw CsException(SSRW_IO);
-            }
-            to->Close(false);
-            from->Close(true);
-        }
-    }
-    for (auto it = opened.rbegin(); it != opened.rend(); ++it) it->storage->Close(!it->written);
-}
+// The written file as the library's entry copy sees it: its root storage, no
+// drawings.
+class WrittenFile : public OcBinaryReader {
+public:
+    explicit WrittenFile(SsrwOORootStorage& root) : m_root(root) {}
+    SsrwOORootStorage* GetRootStorage() override { return &m_root; }
+    OcEshObjectFactory* GetEshObjectFactory() override { return nullptr; }
+    OcEshReader* GetEshReader() override { return nullptr; }
+    OcEshReader* CreateEshReader() override { return nullptr; }
+
+private:
+    SsrwOORootStorage& m_root;
+};
+
+// The output as the library's entry copy fills it.
+class OutputFile : public OcBinaryWriter {
+public:
+    explicit OutputFile(SsrwOORootStorage& root) : m_root(root) {}
+    void WriteFormatHeader() override {}
+    void WriteFormatTrailer() override {}
+    SsrwOORootStorage* GetOutputRoot() override { return &m_root; }
+
+private:
+    SsrwOORootStorage& m_root;
+};
 
 // The whole file behind an open handle, copied to path.
 void CopyOpenFile(void* from, const std::string& path) {
@@ -765,9 +738,10 @@ std::vector<size_t> SheetPositions(const std::vector<uint8_t>& stream) {
 }
 
 // The output compound file: the written workbook stream (its drawings moved by
-// the sheets' edits, encrypted when asked) and every other entry of the source.
-void AssembleOutput(void* output, const std::string& written, const std::string* source,
-                    const XlStreamEncryption* encryption, const std::vector<const XlSheetEditLog*>* moved) {
+// the sheets' edits, encrypted when asked) and every other entry of the written
+// file, which holds those of the source.
+void AssembleOutput(void* output, const std::string& written, const XlStreamEncryption* encryption,
+                    const std::vector<const XlSheetEditLog*>* moved) {
     std::vector<uint8_t> workbook = ReadWorkbookStream(written);
     if (moved) {
         const std::vector<size_t> positions = SheetPositions(workbook);
@@ -780,13 +754,16 @@ void AssembleOutput(void* output, const std::string& written, const std::string*
     root.Create(output);
     uint32_t length = uint32_t(workbook.size());
     root.PutStream(u"Workbook", workbook.data(), length);
-    if (source) {
-        void* file = FileOps_fopen(source->c_str(), "rb");
+    {
+        void* file = FileOps_fopen(written.c_str(), "rb");
         if (!file) throw CsException(CsError::CannotOpen);
         FileCloser closer{file};
         SsrwOORootStorage from;
         from.Open(file, SSRW_READ);
-        CopyEntries(root, from);
+        WrittenFile source(from);
+        OutputFile target(root);
+        static const char16_t* const kSkip[] = {u"Workbook", nullptr};
+        target.CopyStorageEntries(kSkip, source);
         from.Close(true);
     }
     root.Close(false);
@@ -817,6 +794,9 @@ void TLhFilter::SaveWithSource(void* output, void* source, CWorkbook& workbook, 
     {
         XlBinaryCopyingWriter writer;
         writer.Create(written.Utf8());
+        // The summary streams, the macro storage, the pivot caches' records and
+        // every other entry of the source.
+        if (reader) writer.CopyStorageExceptWorkbook(*reader);
         WorkbookSaver saver(writer, reader.get(), workbook, progress, encryption.get());
         saver.SaveWorkbook();
         writer.Close();
@@ -831,7 +811,7 @@ void TLhFilter::SaveWithSource(void* output, void* source, CWorkbook& workbook, 
             moved.push_back(workbook.GetFileOrderIndex(sheet) >= 0 && edits && !edits->IsEmpty() ? edits : nullptr);
         }
     }
-    AssembleOutput(output, written.Utf8(), source ? &sourceCopy.Utf8() : nullptr, encryption.get(), &moved);
+    AssembleOutput(output, written.Utf8(), encryption.get(), &moved);
 
     // The saved file is the source of the next save: its sheets are in today's
     // order and its addresses already moved.
