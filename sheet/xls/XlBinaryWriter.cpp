@@ -329,6 +329,7 @@ void XlBinaryWriter::BeginDrawingRecord(int32_t kind, uint32_t totalLength) {
 
 void XlBinaryWriter::WriteDrawingObject(EshObject* object) {
     if (!object) throw CsException(CsError::MissingObject);
+    if (!m_stream) throw CsException(XlError::MalformedRecord);
     // Records written since the last object end the drawing record: it is not
     // sized again over them.
     if (m_stream && m_drawingRecord && m_stream->Tell() != m_drawingEnd) m_drawingRecord = 0;

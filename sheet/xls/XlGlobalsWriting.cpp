@@ -77,8 +77,7 @@ void XlBinaryWriter::WriteInterfaceRecords(XlInterfaceTable* table) {
 
 void XlBinaryWriter::WriteFileProtection(const XlFileProtection* protection) {
     Need(protection);
-    if (m_cursor >= XlWriteGroup::FileProtection && m_cursor != XlWriteGroup::Closed)
-        throw CsException(XlError::MalformedRecord);
+    if (!m_stream || m_cursor >= XlWriteGroup::FileProtection) throw CsException(XlError::MalformedRecord);
     const bool reserved = !protection->IsUnprotected();
     if (reserved) {
         // Straight after the BOF, ahead of the interface records: the BOF is

@@ -40,6 +40,9 @@ void Put(R& record, int32_t declaredLength, XlWriterVisitor& visitor) {
     record.Accept(visitor);
 }
 
+// Entries of an Index record that still fits in one record.
+constexpr int32_t kMaxIndexEntries = int32_t((kXlMaxRecordPayload - 16) / 4);
+
 // Rows and columns past the sheet's last (the engine's whole-row and
 // whole-column marks among them) are written as the last.
 uint16_t RowAfterLast(uint32_t row) { return uint16_t(std::min<uint32_t>(row, 65536) & 0xFFFF); }
@@ -61,7 +64,9 @@ void XlBinaryWriter::WriteSheetInfo(const XlSheetInfo* info, int32_t announcedBl
     FillBofFromDocumentInfo(bof, info->substreamType);
     Put(bof, 16, *m_visitor);
     if (type < 2 && m_indexActive) {
-        m_blocksAnnounced = uint16_t(std::min<int32_t>(announcedBlocks, 0x3FFF));
+        // An Index of more entries would outgrow its one record; the blocks
+        // past them get no DBCell, as when more come than were announced.
+        m_blocksAnnounced = uint16_t(std::min<int32_t>(announcedBlocks, kMaxIndexEntries));
         m_indexPosition = m_stream->Tell();
         XlIndex index;
         if (m_blocksAnnounced) index.SetOffsets(new uint32_t[m_blocksAnnounced](), m_blocksAnnounced);
@@ -330,6 +335,7 @@ void XlBinaryWriter::WriteCellTableInfo(const XlCellTableInfo* info) {
 
 void XlBinaryWriter::WriteRow(const XlRowProperties* p) {
     Need(p);
+    if (!m_stream) throw CsException(XlError::MalformedRecord);
     XlRow row;
     row.SetRow(p->row);
     row.SetFirstColumn(uint16_t(std::min<uint32_t>(p->firstColumn, 255)));
@@ -379,6 +385,7 @@ void SetFormulaResult(XlFormula& f, const XlCell& cell) {
 
 void XlBinaryWriter::WriteCell(const XlCell* cell) {
     Need(cell);
+    if (!m_stream) throw CsException(XlError::MalformedRecord);
     const uint16_t column = cell->column;
     if (const XlFormulaInfo* info = cell->FormulaInfo()) {
         XlFormula formula;

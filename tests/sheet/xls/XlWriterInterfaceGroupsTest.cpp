@@ -14,7 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "RXF_Excel/src/XlObjectModel/XlAnnotations.h"
+#include "RXF_Excel/src/XlObjectModel/XlColumns.h"
+#include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
 #include "RXF_Excel/src/XlObjectModel/XlCustomViews.h"
+#include "RXF_Excel/src/XlObjectModel/XlDrawingRecords.h"
+#include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
+#include "RXF_Excel/src/XlObjectModel/XlLinks.h"
+#include "RXF_Excel/src/XlObjectModel/XlNames.h"
+#include "RXF_Excel/src/XlObjectModel/XlProtection.h"
+#include "RXF_Excel/src/XlObjectModel/XlRows.h"
+#include "RXF_Excel/src/XlObjectModel/XlSheetViews.h"
+#include "RXF_Excel/src/XlObjectModel/XlSubstream.h"
 #include "RXF_Excel/src/XlObjectModel/XlObjects.h"
 #include "RXF_Excel/src/XlObjectModel/XlPhoneticTable.h"
 #include "RXF_Excel/src/XlObjectModel/XlPivotRecords.h"
@@ -25,6 +36,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlWorkbookExtras.h"
 #include "RXF_Excel/src/XlObjectModel/XlWorksheetSettings.h"
 #include "RXF_Excel/src/XlObjectModel/XlWriter.h"
+#include "RXF_officecommon/src/officeart/EshRawAtom.h"
 #include "base/oc/OcMacros.h"
 #include "sheet/xls/XlBinaryReader.h"
 #include "sheet/xls/XlBinaryWriter.h"
@@ -541,6 +553,166 @@ TEST(XlWriterInterfaceGroups, SheetGroupsTogetherKeepTheirOrder) {
     XlAutoFilterTable filters;
     reader.ReadAutoFilters(&filters);
     EXPECT_EQ(filters.arrowCount, 4);
+}
+
+// A writer with no file open refuses every operation of the interface with 3002
+// and writes nothing anywhere, whatever the operation would write first.
+TEST(XlWriterInterfaceGroups, EveryOperationRefusedWithoutAFile) {
+    XlBinaryWriter closed;
+    XlWriter& w = closed;
+    XlFileProtection reserved;
+    reserved.Reset();
+    reserved.writeProtected = true;
+    XlDocumentInfo info;
+    XlDocumentProperties properties;
+    XlDocumentPresentationTable windows;
+    XlFontTable fonts;
+    XlContentFormatTable formats;
+    XlNameTable names;
+    XlCellFormatTable cellFormats;
+    XlSheetInfoTable sheets;
+    XlStyleTable styles;
+    XlStringTable strings;
+    XlColorTable colors;
+    XlLink link;
+    XlXtiList xtis;
+    XlLinkOperandTable operands;
+    XlLinkTable links;
+    XlDocumentProtection protection;
+    XlPivotInfoTable caches;
+    XlCustomViewInfoTable viewInfos;
+    XlRouting routing;
+    XlWorksheetProperties sheetProperties;
+    XlSheetPresentationTable presentations;
+    XlCell cell;
+    XlRowProperties row;
+    XlColumnTable columns;
+    XlNoteTable notes;
+    XlGraphicsInfo object;
+    XlPivotTable pivot;
+    XlImData image;
+    XlConditionalFormatTable conditional;
+    XlDataValidityTable validity;
+    XlHyperlinkTable hyperlinks;
+    XlScenarioTable scenarios;
+    XlCalculationProperties calculation;
+    XlCellTableInfo extent;
+    XlPageProperties page;
+    XlWorksheetProtection sheetProtection;
+    XlSheetInfo sheet;
+    XlSortInfo sort;
+    XlCustomViewTable views;
+    XlMergeTable merges;
+    XlPhoneticTable phonetic;
+    XlAutoFilterTable filters;
+    filters.arrowCount = 2;
+    XlDataConsolidationInfo consolidation;
+    XlRangeProtectionTable ranges;
+    XlDrawingChunk chunk;
+    const uint8_t data[4] = {1, 2, 3, 4};
+    chunk.data = data;
+    chunk.size = chunk.total = 4;
+    chunk.recordNumber = 0x00EC;
+    EshRawAtom drawing(0xF11E, 0);
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"BeginDrawingRecord", [&] { w.BeginDrawingRecord(XlDrawingKind::Drawing, 8); }},
+        {"WriteDrawingData", [&] { w.WriteDrawingData(chunk); }},
+        {"WriteDrawingObject", [&] { w.WriteDrawingObject(&drawing); }},
+        {"WriteDocumentProperties", [&] { w.WriteDocumentProperties(&properties); }},
+        {"WriteDocumentPresentation", [&] { w.WriteDocumentPresentation(&windows); }},
+        {"WriteFonts", [&] { w.WriteFonts(&fonts); }},
+        {"WriteFormats", [&] { w.WriteFormats(&formats); }},
+        {"WriteNames", [&] { w.WriteNames(&names); }},
+        {"WriteCellFormats", [&] { w.WriteCellFormats(&cellFormats); }},
+        {"WriteSheetInfoTable", [&] { w.WriteSheetInfoTable(&sheets); }},
+        {"WriteStyles", [&] { w.WriteStyles(&styles); }},
+        {"WriteStrings", [&] { w.WriteStrings(&strings); }},
+        {"WriteColors", [&] { w.WriteColors(&colors); }},
+        {"WriteLink", [&] { w.WriteLink(&link); }},
+        {"WriteExternSheet", [&] { w.WriteExternSheet(&xtis); }},
+        {"WriteLinkOperands", [&] { w.WriteLinkOperands(&operands); }},
+        {"WriteLinks", [&] { w.WriteLinks(&links); }},
+        {"WriteDocumentInfo", [&] { w.WriteDocumentInfo(&info); }},
+        {"WriteFileProtection", [&] { w.WriteFileProtection(&reserved); }},
+        {"WriteDocumentProtection", [&] { w.WriteDocumentProtection(&protection); }},
+        {"WritePivotInfo", [&] { w.WritePivotInfo(&caches); }},
+        {"WriteCustomViewInfo", [&] { w.WriteCustomViewInfo(&viewInfos); }},
+        {"WriteRouting", [&] { w.WriteRouting(&routing); }},
+        {"WriteWorksheetProperties", [&] { w.WriteWorksheetProperties(&sheetProperties); }},
+        {"WriteSheetPresentation", [&] { w.WriteSheetPresentation(&presentations); }},
+        {"WriteCell", [&] { w.WriteCell(&cell); }},
+        {"WriteRow", [&] { w.WriteRow(&row); }},
+        {"WriteColumns", [&] { w.WriteColumns(&columns); }},
+        {"WriteNotes", [&] { w.WriteNotes(&notes); }},
+        {"WriteGraphicsObject", [&] { w.WriteGraphicsObject(&object); }},
+        {"WritePivotTables", [&] { w.WritePivotTables(&pivot); }},
+        {"WriteImageData", [&] { w.WriteImageData(&image); }},
+        {"WriteConditionalFormats", [&] { w.WriteConditionalFormats(&conditional); }},
+        {"WriteDataValidity", [&] { w.WriteDataValidity(&validity); }},
+        {"WriteHyperlinks", [&] { w.WriteHyperlinks(&hyperlinks); }},
+        {"WriteScenarios", [&] { w.WriteScenarios(&scenarios); }},
+        {"WriteCalculationProperties", [&] { w.WriteCalculationProperties(&calculation); }},
+        {"WriteCellTableInfo", [&] { w.WriteCellTableInfo(&extent); }},
+        {"WritePageProperties", [&] { w.WritePageProperties(&page); }},
+        {"WriteWorksheetProtection", [&] { w.WriteWorksheetProtection(&sheetProtection); }},
+        {"WriteSheetInfo", [&] { w.WriteSheetInfo(&sheet, 2); }},
+        {"WriteSortInfo", [&] { w.WriteSortInfo(&sort); }},
+        {"WriteCustomViews", [&] { w.WriteCustomViews(&views); }},
+        {"WriteMergedCells", [&] { w.WriteMergedCells(&merges); }},
+        {"WritePhonetic", [&] { w.WritePhonetic(&phonetic); }},
+        {"WriteAutoFilters", [&] { w.WriteAutoFilters(&filters); }},
+        {"WriteDataConsolidation", [&] { w.WriteDataConsolidation(&consolidation); }},
+        {"WriteRangeProtection", [&] { w.WriteRangeProtection(&ranges); }},
+    };
+    for (const auto& [name, call] : operations) {
+        SCOPED_TRACE(name);
+        int32_t code = 0;
+        try {
+            call();
+        } catch (const CsException& e) {
+            code = e.code;
+        }
+        EXPECT_EQ(code, XlError::MalformedRecord);
+    }
+    EXPECT_FALSE(closed.IsOpen());
+    EXPECT_NO_THROW(closed.Close());
+}
+
+// A sheet announcing more row blocks than one Index record can list gets the
+// most that fit; its record stays within one record and its last entry points
+// at the block written.
+TEST(XlWriterInterfaceGroups, IndexOfTooManyAnnouncedBlocksFitsInOneRecord) {
+    xlstest::InstallDefaultFileOps();
+    TempFolder dir;
+    const std::string path = dir / "index.xls";
+    {
+        XlBinaryWriter writer;
+        writer.Create(path);
+        XlWriter& w = writer;
+        XlSheetInfo info;
+        w.WriteSheetInfo(&info, 5000);
+        XlRowBlock block;
+        auto* row = new XlCellRow();
+        row->CreateProperties();
+        row->Properties()->row = 3;
+        block.AddRow(row);
+        w.WriteRowBlock(&block);
+        writer.Close();
+    }
+    const auto file = xlstest::RawRecords(path);
+    uint32_t dbCell = 0;
+    const xlstest::RawRecord* index = nullptr;
+    for (const auto& r : file) {
+        if (r.number == 0x020B) index = &r;
+        if (r.number == 0x00D7) dbCell = r.position;
+    }
+    ASSERT_NE(index, nullptr);
+    ASSERT_NE(dbCell, 0u);
+    EXPECT_LE(index->payload.size(), 8224u);
+    const size_t entries = (index->payload.size() - 16) / 4;
+    EXPECT_EQ(entries, (8224u - 16) / 4);
+    EXPECT_EQ(xlstest::U32(index->payload, 16), dbCell);
+    EXPECT_EQ(xlstest::U32(index->payload, 16 + 4 * (entries - 1)), dbCell);
 }
 
 // The macro project handed over through the format-neutral writer interface
