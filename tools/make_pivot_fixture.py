@@ -1,9 +1,15 @@
 #!/usr/bin/python3
-# Makes tests/fixtures/sheet/sheet_pivot.xls: writes a small spreadsheet (.ods) with a data
-# sheet and two pivot tables over it, and has headless LibreOffice compute the pivot output
-# (a Basic routine in a private profile refreshes every pivot table) and save it as .xls.
+# Makes the pivot fixtures of tests/fixtures/sheet/: writes a small spreadsheet (.ods) with a
+# data sheet and two pivot tables over it, and has headless LibreOffice compute the pivot
+# output (a Basic routine in a private profile refreshes every pivot table) and save it as .xls.
 #
-#   /usr/bin/python3 tools/make_pivot_fixture.py OUT.xls
+#   /usr/bin/python3 tools/make_pivot_fixture.py plain OUT.xls     (sheet_pivot.xls)
+#   /usr/bin/python3 tools/make_pivot_fixture.py options OUT.xls   (sheet_pivot_options.xls)
+#
+# plain: one row, one column and one data field; one row and one data field.
+# options: two caches; a page field, two data fields with the data layout field on the columns,
+# a hidden item and a sorted field; two row fields, the outer with two subtotals, the inner
+# showing its top two items, a data field shown as a share of its column.
 import os
 import subprocess
 import sys
@@ -38,14 +44,76 @@ def number_cell(value):
             '</table:table-cell>' % (value, value))
 
 
-def content():
+SOURCE = '<table:source-cell-range table:cell-range-address="Data.A1:Data.C%d"/>' % (len(ROWS) + 1)
+# A pivot table with a page field leaves a second one over the same cache without output
+# when refreshed; the options variant gives it a cache of its own (all rows but the last).
+SHORT_SOURCE = '<table:source-cell-range table:cell-range-address="Data.A1:Data.C%d"/>' % len(ROWS)
+
+PLAIN = """
+    <table:data-pilot-table table:name="ByRegion" table:target-range-address="Pivot.A1:Pivot.F7"
+      table:grand-total="both">
+     %(source)s
+     <table:data-pilot-field table:source-field-name="Region" table:orientation="row"/>
+     <table:data-pilot-field table:source-field-name="Product" table:orientation="column"/>
+     <table:data-pilot-field table:source-field-name="Amount" table:orientation="data" table:function="sum"/>
+    </table:data-pilot-table>
+    <table:data-pilot-table table:name="ByProduct" table:target-range-address="Pivot.A12:Pivot.B17"
+      table:grand-total="column">
+     %(source)s
+     <table:data-pilot-field table:source-field-name="Product" table:orientation="row"/>
+     <table:data-pilot-field table:source-field-name="Amount" table:orientation="data" table:function="count"/>
+    </table:data-pilot-table>
+""" % {"source": SOURCE}
+
+OPTIONS = """
+    <table:data-pilot-table table:name="Paged" table:target-range-address="Pivot.A1:Pivot.D9"
+      table:grand-total="both">
+     %(short)s
+     <table:data-pilot-field table:source-field-name="Region" table:orientation="page" table:selected-page="North"/>
+     <table:data-pilot-field table:source-field-name="Product" table:orientation="row">
+      <table:data-pilot-level table:show-empty="false">
+       <table:data-pilot-members>
+        <table:data-pilot-member table:name="Plums" table:display="false" table:show-details="true"/>
+       </table:data-pilot-members>
+       <table:data-pilot-sort-info table:sort-mode="name" table:order="descending"/>
+      </table:data-pilot-level>
+     </table:data-pilot-field>
+     <table:data-pilot-field table:source-field-name="Amount" table:orientation="data" table:function="sum"/>
+     <table:data-pilot-field table:source-field-name="Amount" table:orientation="data" table:function="count"/>
+     <table:data-pilot-field table:source-field-name="" table:is-data-layout-field="true" table:orientation="column"/>
+    </table:data-pilot-table>
+    <table:data-pilot-table table:name="Nested" table:target-range-address="Pivot.A14:Pivot.C30"
+      table:grand-total="row">
+     %(source)s
+     <table:data-pilot-field table:source-field-name="Region" table:orientation="row">
+      <table:data-pilot-level table:show-empty="false">
+       <table:data-pilot-subtotals>
+        <table:data-pilot-subtotal table:function="sum"/>
+        <table:data-pilot-subtotal table:function="count"/>
+       </table:data-pilot-subtotals>
+      </table:data-pilot-level>
+     </table:data-pilot-field>
+     <table:data-pilot-field table:source-field-name="Product" table:orientation="row">
+      <table:data-pilot-level table:show-empty="false">
+       <table:data-pilot-display-info table:enabled="true" table:data-field="Amount"
+         table:member-count="2" table:display-member-mode="from-top"/>
+      </table:data-pilot-level>
+     </table:data-pilot-field>
+     <table:data-pilot-field table:source-field-name="Amount" table:orientation="data" table:function="sum">
+      <table:data-pilot-field-reference table:field-name="Region" table:type="column-percentage"/>
+     </table:data-pilot-field>
+    </table:data-pilot-table>
+""" % {"source": SOURCE, "short": SHORT_SOURCE}
+
+VARIANTS = {"plain": PLAIN, "options": OPTIONS}
+
+
+def content(tables):
     rows = ["<table:table-row>%s%s%s</table:table-row>"
             % (text_cell("Region"), text_cell("Product"), text_cell("Amount"))]
     for region, product, amount in ROWS:
         rows.append("<table:table-row>%s%s%s</table:table-row>"
                     % (text_cell(region), text_cell(product), number_cell(amount)))
-    last = len(ROWS) + 1
-    source = '<table:source-cell-range table:cell-range-address="Data.A1:Data.C%d"/>' % last
     return """<?xml version="1.0" encoding="UTF-8"?>
 <office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
   xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
@@ -60,25 +128,11 @@ def content():
     <table:table-column/>
     <table:table-row><table:table-cell/></table:table-row>
    </table:table>
-   <table:data-pilot-tables>
-    <table:data-pilot-table table:name="ByRegion" table:target-range-address="Pivot.A1:Pivot.F7"
-      table:grand-total="both">
-     %s
-     <table:data-pilot-field table:source-field-name="Region" table:orientation="row"/>
-     <table:data-pilot-field table:source-field-name="Product" table:orientation="column"/>
-     <table:data-pilot-field table:source-field-name="Amount" table:orientation="data" table:function="sum"/>
-    </table:data-pilot-table>
-    <table:data-pilot-table table:name="ByProduct" table:target-range-address="Pivot.A12:Pivot.B17"
-      table:grand-total="column">
-     %s
-     <table:data-pilot-field table:source-field-name="Product" table:orientation="row"/>
-     <table:data-pilot-field table:source-field-name="Amount" table:orientation="data" table:function="count"/>
-    </table:data-pilot-table>
-   </table:data-pilot-tables>
+   <table:data-pilot-tables>%s   </table:data-pilot-tables>
   </office:spreadsheet>
  </office:body>
 </office:document-content>
-""" % ("\n    ".join(rows), source, source)
+""" % ("\n    ".join(rows), tables)
 
 
 # Loads the document hidden, refreshes every pivot table (an imported one keeps no output
@@ -94,8 +148,9 @@ Sub RefreshAndSave(sIn As String, sOut As String)
   oSheets = oDoc.getSheets()
   For i = 0 To oSheets.getCount() - 1
     oTables = oSheets.getByIndex(i).getDataPilotTables()
-    For j = 0 To oTables.getCount() - 1
-      oTables.getByIndex(j).refresh()
+    aNames = oTables.getElementNames()
+    For j = 0 To UBound(aNames)
+      oTables.getByName(aNames(j)).refresh()
     Next j
   Next i
   Dim aSave(0) As New com.sun.star.beans.PropertyValue
@@ -108,13 +163,13 @@ End Sub
 """
 
 
-def write_ods(path):
+def write_ods(path, tables):
     with zipfile.ZipFile(path, "w") as ods:
         # The mimetype entry comes first and is stored, as the format asks.
         ods.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet",
                      compress_type=zipfile.ZIP_STORED)
         ods.writestr("META-INF/manifest.xml", MANIFEST, compress_type=zipfile.ZIP_DEFLATED)
-        ods.writestr("content.xml", content(), compress_type=zipfile.ZIP_DEFLATED)
+        ods.writestr("content.xml", content(tables), compress_type=zipfile.ZIP_DEFLATED)
 
 
 def run_office(profile, *args):
@@ -124,12 +179,12 @@ def run_office(profile, *args):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make_pivot_fixture.py OUT.xls")
-    out = os.path.abspath(sys.argv[1])
+    if len(sys.argv) != 3 or sys.argv[1] not in VARIANTS:
+        sys.exit("usage: make_pivot_fixture.py plain|options OUT.xls")
+    out = os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as work:
         ods = os.path.join(work, "pivot.ods")
-        write_ods(ods)
+        write_ods(ods, VARIANTS[sys.argv[1]])
         profile = os.path.join(work, "profile")
         # A first start lays out the profile; then its standard Basic module is replaced.
         run_office(profile, "--terminate_after_init")
