@@ -28,6 +28,7 @@
 #include "sheet/xls/TLhFilter.h"
 #include "sheet/xls/XlBinaryReader.h"
 #include "sheet/xls/XlBinaryWriter.h"
+#include "sheet/xls/XlSheetEditLog.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
 #include "tests/support/OfficePeer.h"
 #include "tests/support/TempFolder.h"
@@ -597,15 +598,18 @@ TEST(TLhFilterSave, OtherEntriesOfTheSourceAreKept) {
     FileOps_fclose(file);
 }
 
-// Hand-made groups of every kind the engine does not model, read into their
-// collections and written back: each record as the source holds it.
-TEST(TLhFilterSave, CarriedGroupsAreWrittenAsTheSourceHoldsThem) {
-    InstallFileOps();
-    using xlstest::Bytes;
-    TempFolder folder;
-    const std::string source = folder / "groups.xls";
-    // The globals: the routing slip with two recipients, a pivot cache and two
-    // custom view windows.
+namespace {
+
+using xlstest::Bytes;
+
+// The selection of the first custom view of GroupsSource.
+Bytes ViewSelection() { return Bytes().u8(0).u16(0).u16(0).u16(0).u16(1).u16(0).u16(0).u8(0).u8(0); }
+
+// A workbook of one sheet with hand-made groups of every kind the engine does
+// not model: in the globals a routing slip with two recipients, a pivot cache
+// and two custom view windows; in the sheet a protected range, scenarios, two
+// custom views (one with a selection of its own) and the phonetic settings.
+void WriteGroupsSource(const std::string& source) {
     Bytes route = Bytes().u16(2).u16(0).u16(0).u16(0x0003);
     for (int i = 0; i < 6; ++i) route.u16(0);
     route.u32(0);
@@ -625,8 +629,6 @@ TEST(TLhFilterSave, CarriedGroupsAreWrittenAsTheSourceHoldsThem) {
     const size_t boundSheet = globals.b.size() + 4;
     globals.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("S"));
     globals.record(0x000A, Bytes());
-    // The sheet: a protected range, scenarios, the phonetic settings and two
-    // custom views, one with a selection of its own.
     Bytes feature = Bytes().u32(0x0868).u32(0).u32(0).u32(2).u16(0).u8(0).u16(2).u32(0).u16(0);
     feature.u16(1).u16(4).u16(0).u16(2).u16(10).u16(12).u16(3).u16(3);
     feature.u32(1).u32(0xCBEB).u16(5).u8(0).str8("Range").u32(0xAABBCCDD);
@@ -643,7 +645,7 @@ TEST(TLhFilterSave, CarriedGroupsAreWrittenAsTheSourceHoldsThem) {
     for (int i = 0; i < 16; ++i) begin.u8(uint8_t(i + 1));
     begin.u32(1).u32(100).u32(64).u32(3).u32(0).u16(0).u16(0).u16(0).u16(0);
     begin.u32(0).u32(0).u32(0).u32(0).u16(0).u16(0);
-    const Bytes inView = Bytes().u8(0).u16(0).u16(0).u16(0).u16(1).u16(0).u16(0).u8(0).u8(0);
+    const Bytes inView = ViewSelection();
     Bytes sheet;
     sheet.record(0x0809, xlstest::Biff8Bof(0x0010));
     sheet.record(0x0868, feature);
@@ -662,7 +664,27 @@ TEST(TLhFilterSave, CarriedGroupsAreWrittenAsTheSourceHoldsThem) {
     for (int i = 0; i < 4; ++i) stream[boundSheet + size_t(i)] = uint8_t(at >> (8 * i));
     stream.insert(stream.end(), sheet.b.begin(), sheet.b.end());
     xlstest::WriteCompoundFile(source, stream);
+}
 
+const std::initializer_list<uint16_t> kCarriedGlobals = {0x00B8, 0x00B9, 0x00D5, 0x00E3, 0x01A9};
+const std::initializer_list<uint16_t> kCarriedSheet = {0x0868, 0x00AE, 0x00AF, 0x01AA, 0x01AB, 0x00EF};
+
+Records Only(const Records& r, std::initializer_list<uint16_t> numbers) {
+    Records out;
+    for (const auto& x : r)
+        if (std::find(numbers.begin(), numbers.end(), x.first) != numbers.end()) out.push_back(x);
+    return out;
+}
+
+}  // namespace
+
+// The groups read into their collections and written back: each record as the
+// source holds it.
+TEST(TLhFilterSave, CarriedGroupsAreWrittenAsTheSourceHoldsThem) {
+    InstallFileOps();
+    TempFolder folder;
+    const std::string source = folder / "groups.xls";
+    WriteGroupsSource(source);
     Book b;
     b.wb->SnapshotFileOrder();
     b.Number(0, 0, 1);
@@ -672,26 +694,42 @@ TEST(TLhFilterSave, CarriedGroupsAreWrittenAsTheSourceHoldsThem) {
     const auto before = Substreams(source);
     const auto written = Substreams(path);
     ASSERT_EQ(written.size(), 2u);
-    auto only = [](const Records& r, std::initializer_list<uint16_t> numbers) {
-        Records out;
-        for (const auto& x : r)
-            if (std::find(numbers.begin(), numbers.end(), x.first) != numbers.end()) out.push_back(x);
-        return out;
-    };
-    const auto carriedGlobals = {uint16_t(0x00B8), uint16_t(0x00B9), uint16_t(0x00D5), uint16_t(0x00E3),
-                                 uint16_t(0x01A9)};
-    EXPECT_EQ(only(written[0], carriedGlobals), only(before[0], carriedGlobals));
-    EXPECT_EQ(only(written[0], carriedGlobals).size(), 7u);
-    const auto carriedSheet = {uint16_t(0x0868), uint16_t(0x00AE), uint16_t(0x00AF), uint16_t(0x01AA),
-                               uint16_t(0x01AB), uint16_t(0x00EF)};
-    EXPECT_EQ(only(written[1], carriedSheet), only(before[1], carriedSheet));
-    EXPECT_EQ(only(written[1], carriedSheet).size(), 8u);
+    EXPECT_EQ(Only(written[0], kCarriedGlobals), Only(before[0], kCarriedGlobals));
+    EXPECT_EQ(Only(written[0], kCarriedGlobals).size(), 7u);
+    EXPECT_EQ(Only(written[1], kCarriedSheet), Only(before[1], kCarriedSheet));
+    EXPECT_EQ(Only(written[1], kCarriedSheet).size(), 8u);
     // The view's own selection stays inside it.
-    const Records views = only(written[1], {0x01AA, 0x001D, 0x01AB});
+    const Records views = Only(written[1], {0x01AA, 0x001D, 0x01AB});
     ASSERT_GE(views.size(), 3u);
     EXPECT_EQ(views[0].first, 0x01AA);
-    EXPECT_EQ(views[1], std::make_pair(uint16_t(0x001D), std::string(inView.b.begin(), inView.b.end())));
+    const Bytes selection = ViewSelection();
+    EXPECT_EQ(views[1], std::make_pair(uint16_t(0x001D), std::string(selection.b.begin(), selection.b.end())));
     EXPECT_EQ(views[2].first, 0x01AB);
+}
+
+// A row inserted since loading: the sheet's groups that name source cells and
+// cannot be moved are left out rather than put on other cells; the workbook's
+// groups stay.
+TEST(TLhFilterSave, AnEditedSheetLeavesWhatCannotMoveOut) {
+    InstallFileOps();
+    TempFolder folder;
+    const std::string source = folder / "groups.xls";
+    WriteGroupsSource(source);
+    Book b;
+    b.wb->SnapshotFileOrder();
+    b.Number(0, 0, 1);
+    VRN::XlsFilter::XlSheetEditLog::Ensure(b.sheet()).Insert(true, 0, 1);
+    TLhFilter filter;
+    const std::string path = folder / "out.xls";
+    Save(filter, *b.wb, path, source);
+    const auto before = Substreams(source);
+    const auto written = Substreams(path);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(Only(written[0], kCarriedGlobals), Only(before[0], kCarriedGlobals));
+    EXPECT_TRUE(Only(written[1], kCarriedSheet).empty());
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open(path, u""), 0);
+    EXPECT_EQ(ReadCells(reader, 0).at("0,0"), "n:1");
 }
 
 TEST(TLhFilterSave, DamagedSourcesFailCleanly) {

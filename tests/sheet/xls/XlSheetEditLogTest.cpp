@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "RXF_Excel/src/XlObjectModel/XlAnnotations.h"
 #include "RXF_Excel/src/XlObjectModel/XlConditionalFormats.h"
+#include "RXF_Excel/src/XlObjectModel/XlPivotRecords.h"
 #include "sheet/app/WorkbookStrings.h"
 #include "sheet/engine/NewWorkbook.h"
 #include "sheet/engine/DocumentRoot.h"
@@ -184,4 +187,91 @@ TEST(XlSheetEditLog, FormulaReferencesFollowThroughTheEngine) {
     // A rule whose formula cannot follow takes its format with it.
     MoveConditionalFormats(*XlSheetEditLog::Of(sheet), table, [](std::vector<uint8_t>&) { return false; });
     EXPECT_EQ(table.GetFormat(0)->CondFmt(), nullptr);
+}
+
+namespace {
+
+XlRef* Rows(int top, int bottom, int left = 0, int right = 0) {
+    auto* ref = new XlRef();
+    ref->firstRow = uint16_t(top);
+    ref->lastRow = uint16_t(bottom);
+    ref->firstColumn = uint16_t(left);
+    ref->lastColumn = uint16_t(right);
+    return ref;
+}
+
+}  // namespace
+
+// A link moves with its cells, its tip with it; a link whose cells went takes
+// its tip along, and a tip whose link stays but whose own range went goes alone.
+TEST(XlSheetEditLog, HyperlinksMoveOrGoWithTheirTips) {
+    XlHyperlinkTable table;
+    auto link = [&](int row) {
+        auto* l = new XlHLink(XlHeader(XlHLink::kRecordNumber, 0, 9));
+        l->SetRef(Rows(row, row));
+        table.Add(l);
+    };
+    auto tip = [&](int row) {
+        auto* t = new XlHLinkToolTip(XlHeader(XlHLinkToolTip::kRecordNumber, 0, 9));
+        t->SetRef(Rows(row, row));
+        table.Add(t);
+    };
+    link(1);
+    tip(1);
+    link(5);  // deleted
+    tip(5);
+    link(7);
+    tip(5);  // a tip over the deleted row after a link that stays
+    XlSheetEditLog log;
+    log.Delete(true, 5, 1);
+    log.Insert(true, 0, 3);
+    MoveHyperlinks(log, table);
+    ASSERT_EQ(table.Count(), 3u);
+    EXPECT_EQ(table.Record(0)->RecordNumber(), XlHLink::kRecordNumber);
+    EXPECT_EQ(static_cast<XlHLink*>(table.Record(0))->Ref()->firstRow, 4);
+    EXPECT_EQ(table.Record(1)->RecordNumber(), XlHLinkToolTip::kRecordNumber);
+    EXPECT_EQ(static_cast<XlHLinkToolTip*>(table.Record(1))->Ref()->lastRow, 4);
+    EXPECT_EQ(table.Record(2)->RecordNumber(), XlHLink::kRecordNumber);
+    EXPECT_EQ(static_cast<XlHLink*>(table.Record(2))->Ref()->firstRow, 9);
+}
+
+// Validations keep the ranges that are left, lose those that went, go when none
+// is left or their formula cannot follow; the head counts what stays.
+TEST(XlSheetEditLog, ValidationsMoveOrGoAndTheHeadCountsThem) {
+    XlDataValidityTable table;
+    auto* head = new XlDVal(XlHeader(XlDVal::kRecordNumber, 0, 9));
+    head->dvCount = 3;
+    table.SetDVal(head);
+    auto add = [&](std::vector<XlRef*> ranges, uint8_t token) {
+        auto* dv = new XlDV(XlHeader(XlDV::kRecordNumber, 0, 9));
+        for (XlRef* r : ranges) dv->AddRef(r);
+        std::unique_ptr<XlSxFmla> formula(dv->NewFormula());
+        auto* bytes = new uint8_t[1]{token};
+        formula->SetFormula(bytes, 1);
+        dv->SetFormula1(formula.release());
+        table.Add(dv);
+    };
+    add({Rows(2, 2), Rows(6, 6)}, 1);  // one range deleted
+    add({Rows(6, 6)}, 1);              // nothing left
+    add({Rows(8, 9)}, 2);              // its formula cannot follow
+    add({Rows(0, 0, 1, 1)}, 1);
+    XlSheetEditLog log;
+    log.Delete(true, 6, 1);
+    std::vector<uint8_t> seen;
+    MoveDataValidations(log, table, [&](std::vector<uint8_t>& tokens) {
+        seen.push_back(tokens.at(0));
+        if (tokens[0] == 2) return false;
+        tokens = {0x1E, 0x05, 0x00};  // rewritten
+        return true;
+    });
+    ASSERT_EQ(table.Count(), 2u);
+    EXPECT_EQ(table.DVal()->dvCount, 2);
+    auto* first = static_cast<XlDV*>(table.Record(0));
+    ASSERT_EQ(first->RefCount(), 1u);
+    EXPECT_EQ(first->GetRef(0)->firstRow, 2);
+    ASSERT_EQ(first->Formula1()->FormulaLength(), 3u);
+    EXPECT_EQ(first->Formula1()->Formula()[0], 0x1E);
+    auto* second = static_cast<XlDV*>(table.Record(1));
+    EXPECT_EQ(second->GetRef(0)->firstColumn, 1);
+    EXPECT_EQ(seen.size(), 4u);
 }
