@@ -555,6 +555,49 @@ TEST(XlWriterInterfaceGroups, SheetGroupsTogetherKeepTheirOrder) {
     EXPECT_EQ(filters.arrowCount, 4);
 }
 
+// The sort settings: one Sort record of the flags and the key texts, its
+// length from the keys; read back into the same settings.
+TEST(XlWriterInterfaceGroups, SortSettingsWithTwoKeys) {
+    xlstest::InstallDefaultFileOps();
+    TempFolder dir;
+    const std::string path = dir / "sort.xls";
+    {
+        XlBinaryWriter writer;
+        writer.Create(path);
+        XlWriter& w = writer;
+        XlSheetInfo info;
+        w.WriteSheetInfo(&info, -1);
+        XlSortInfo sort;
+        sort.byColumns = 1;
+        sort.key2Descending = 1;
+        std::unique_ptr<XlString> a(xlstest::Narrow("A")), bc(xlstest::Narrow("Bc"));
+        sort.key1 = a->Text();
+        sort.key2 = bc->Text();
+        w.WriteSortInfo(&sort);
+        writer.Close();
+    }
+    const auto file = xlstest::RawRecords(path);
+    std::vector<std::vector<uint8_t>> sorts;
+    for (const auto& r : file)
+        if (r.number == 0x0090) sorts.push_back(r.payload);
+    ASSERT_EQ(sorts.size(), 1u);
+    // Flags, the three key lengths, each key as flags byte and characters, and
+    // the byte that stands for a missing third key.
+    EXPECT_EQ(sorts[0], Bytes().u16(0x0005).u8(1).u8(2).u8(0).u8(0).str8("A").u8(0).str8("Bc").u8(0x3F).b);
+
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open(path, u""), 0);
+    reader.SelectSubstream(0);
+    XlSortInfo back;
+    reader.GetSortInfo(&back);
+    EXPECT_EQ(back.byColumns, 1);
+    EXPECT_EQ(back.key1Descending, 0);
+    EXPECT_EQ(back.key2Descending, 1);
+    EXPECT_EQ(xlstest::Utf8(back.key1), "A");
+    EXPECT_EQ(xlstest::Utf8(back.key2), "Bc");
+    EXPECT_EQ(back.key3.length, 0u);
+}
+
 // A writer with no file open refuses every operation of the interface with 3002
 // and writes nothing anywhere, whatever the operation would write first.
 TEST(XlWriterInterfaceGroups, EveryOperationRefusedWithoutAFile) {
