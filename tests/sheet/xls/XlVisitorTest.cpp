@@ -384,6 +384,9 @@ TEST(XlWriterVisitor, RecordsOfTheFixturesWriteBackUnchanged) {
     for (const char* file : {"fixtures/sheet/sheet_formatting.xls", "fixtures/sheet/sheet_formulas.xls",
                              "fixtures/sheet/sheet_numfmt.gnumeric.xls", "fixtures/sheet/sheet_charts_images.xls",
                              "fixtures/sheet/sheet_formulas.gnumeric.xls", "fixtures/sheet/sheet_pivot.xls",
+                             "fixtures/sheet/sheet_pivot_options.xls",
+                             "fixtures/sheet/sheet_formatting.gnumeric.xls", "fixtures/sheet/sheet_numfmt.xls",
+                             "fixtures/sheet/sheet_formulas.xlt",
                              "fixtures/encrypted/enc_sheet_formulas_unicodepw.xls"}) {
         SCOPED_TRACE(file);
         XlBinaryReader reader;
@@ -479,6 +482,7 @@ TEST(XlWriterVisitor, RecordsOfTheFixturesWriteBackUnchanged) {
         if (std::string(file).find("sheet_formatting") != std::string::npos) {
             EXPECT_EQ(compared[0x001C], 3u);
             EXPECT_EQ(compared[0x00DD], 1u);
+            EXPECT_EQ(compared[0x005D], 6u);  // three comments and three drop-downs
         }
         if (std::string(file).find("formulas") != std::string::npos) EXPECT_GT(compared[0x0006], 100u);
         // Two pivot tables over one cache: views, fields, items, line items and options.
