@@ -160,6 +160,9 @@ private:
         sheet.SetDefaultColumnWidth(int(properties.defaultColumnWidth) * 120);
         sheet.SetDefaultRowHeight(properties.defaultRowHeight);
         if (cells) {
+            // A base cell names a shared or array formula of its own sheet: one
+            // left over from an earlier sheet must never serve this one.
+            if (XlBaseFormulaTable* bases = formulas.Table()) bases->Clear();
             auto columns = std::make_unique<XlColumnTable>();
             m_reader.ReadColumnTable(columns.get());
             LoadColumns(*columns, sheet, m_maps);

@@ -1,0 +1,389 @@
+// Loading checked against workbooks made for one behaviour each: shared formulas
+// that never reach across sheets, the legacy obfuscation key, verifier and array
+// against an independent computation, and the details of the load's conversions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
+#include "sheet/engine/CellFormula.h"
+#include "sheet/xls/TLhFilterLoading.h"
+#include "tests/sheet/xls/TLhLoadTestSupport.h"
+#include "tests/sheet/xls/XlsTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+using namespace loadtest;
+using namespace VRN::XlsFilter;
+using xlstest::Biff8Bof;
+using xlstest::Bytes;
+
+namespace {
+
+Bytes Row(uint16_t row, uint16_t flags = 0, uint16_t height = 255, uint16_t xf = 15) {
+    return Bytes().u16(row).u16(0).u16(1).u16(height).u16(0).u16(0).u16(0x100 | flags).u16(xf);
+}
+
+Bytes Number(uint16_t row, uint16_t column, double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    return Bytes().u16(row).u16(column).u16(15).u32(uint32_t(bits)).u32(uint32_t(bits >> 32));
+}
+
+// A formula cell with a number result and its tokens.
+Bytes Formula(uint16_t row, uint16_t column, double value, const std::vector<uint8_t>& tokens, uint16_t flags = 0) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    return Bytes()
+        .u16(row)
+        .u16(column)
+        .u16(15)
+        .u32(uint32_t(bits))
+        .u32(uint32_t(bits >> 32))
+        .u16(flags)
+        .u32(0)
+        .u16(uint32_t(tokens.size()))
+        .raw(tokens);
+}
+
+// The token that names the base cell of a shared or array formula.
+std::vector<uint8_t> Exp(uint16_t row, uint16_t column) {
+    return {0x01, uint8_t(row), uint8_t(row >> 8), uint8_t(column), uint8_t(column >> 8)};
+}
+
+Bytes SharedFormula(uint16_t firstRow, uint16_t lastRow, uint8_t firstColumn, uint8_t lastColumn,
+                    const std::vector<uint8_t>& tokens) {
+    return Bytes()
+        .u16(firstRow)
+        .u16(lastRow)
+        .u8(firstColumn)
+        .u8(lastColumn)
+        .u8(0)
+        .u8(2)
+        .u16(uint32_t(tokens.size()))
+        .raw(tokens);
+}
+
+struct SheetSpec {
+    std::string name;
+    uint8_t type = 0;
+    Bytes body;
+};
+
+// The globals (BOF, the given records, the sheet directory, EOF), then one
+// substream per sheet with the directory's positions filled in.
+std::vector<uint8_t> Workbook(const Bytes& globals, const std::vector<SheetSpec>& sheets) {
+    Bytes s;
+    s.record(0x0809, Biff8Bof());
+    s.raw(globals.b);
+    std::vector<size_t> at;
+    for (const SheetSpec& sheet : sheets) {
+        at.push_back(s.b.size() + 4);
+        s.record(0x0085,
+                 Bytes().u32(0).u8(0).u8(sheet.type).u8(uint8_t(sheet.name.size())).u8(0).str8(sheet.name));
+    }
+    s.record(0x000A, Bytes());
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const uint32_t position = uint32_t(s.b.size());
+        for (int k = 0; k < 4; ++k) s.b[at[i] + size_t(k)] = uint8_t(position >> (8 * k));
+        s.record(0x0809, Biff8Bof(sheets[i].type == 2 ? 0x0020 : 0x0010));
+        s.raw(sheets[i].body.b);
+        s.record(0x000A, Bytes());
+    }
+    return s.b;
+}
+
+class LoadAudit : public ::testing::Test {
+protected:
+    void SetUp() override { InstallFileOps(); }
+    std::string Write(const std::vector<uint8_t>& stream) {
+        const std::string path = m_tmp / ("book" + std::to_string(m_count++) + ".xls");
+        xlstest::WriteCompoundFile(path, stream);
+        return path;
+    }
+    TempFolder m_tmp;
+    int m_count = 0;
+};
+
+std::vector<uint8_t> TokensAt(const Book& book, ISpreadSheet* sheet, int row, int column) {
+    TCellData data(row, column);
+    if (!sheet || !sheet->GetCell(data) || data.m_nFormula < 0) return {};
+    return book.wb->GetFormulas().At(data.m_nFormula)->Tokens();
+}
+
+// --- shared formulas ----------------------------------------------------------------------
+
+// A shared formula whose range ends on a cell that holds a constant is never
+// used up on its sheet; the next sheet's shared formula with the same base cell
+// must still give that sheet its own tokens.
+TEST_F(LoadAudit, ASharedFormulaServesOnlyTheSheetItBelongsTo) {
+    const std::vector<uint8_t> seven = {0x1E, 0x07, 0x00};
+    const std::vector<uint8_t> nine = {0x1E, 0x09, 0x00};
+    Bytes first;
+    for (uint16_t r = 0; r < 3; ++r) first.record(0x0208, Row(r));
+    first.record(0x0006, Formula(0, 1, 7, Exp(0, 1), 0x0008));
+    first.record(0x04BC, SharedFormula(0, 2, 1, 1, seven));
+    first.record(0x0006, Formula(1, 1, 7, Exp(0, 1), 0x0008));
+    first.record(0x0203, Number(2, 1, 5));
+    Bytes second;
+    for (uint16_t r = 0; r < 2; ++r) second.record(0x0208, Row(r));
+    second.record(0x0006, Formula(0, 1, 9, Exp(0, 1), 0x0008));
+    second.record(0x04BC, SharedFormula(0, 1, 1, 1, nine));
+    second.record(0x0006, Formula(1, 1, 9, Exp(0, 1), 0x0008));
+    const std::string path = Write(Workbook(Bytes(), {{"One", 0, first}, {"Two", 0, second}}));
+
+    Book book;
+    ASSERT_EQ(Load(book, path), kLoaded);
+    ISpreadSheet* one = book.Sheet("One");
+    ISpreadSheet* two = book.Sheet("Two");
+    EXPECT_EQ(TokensAt(book, one, 0, 1), seven);
+    EXPECT_EQ(TokensAt(book, one, 1, 1), seven);
+    EXPECT_EQ(TokensAt(book, two, 0, 1), nine);
+    EXPECT_EQ(TokensAt(book, two, 1, 1), nine);
+}
+
+// --- legacy obfuscation ---------------------------------------------------------------------
+
+// The key as the format defines it: a 16-bit shift register run over the low
+// seven bits of each character, from the last to the first.
+uint16_t IndependentXorKey(const std::string& password) {
+    if (password.size() > 15) return 0;
+    uint16_t base = 0x8000, key = 0, end = 0xFFFF;
+    auto shift = [](uint16_t v) {
+        const bool out = (v & 0x8000) != 0;
+        v = uint16_t(v << 1);
+        return out ? uint16_t(v ^ 0x1021) : v;
+    };
+    for (size_t i = password.size(); i-- > 0;) {
+        uint8_t c = uint8_t(password[i]) & 0x7F;
+        for (int bit = 0; bit < 8; ++bit) {
+            base = shift(base);
+            if (c & 1) key ^= base;
+            end = shift(end);
+            c >>= 1;
+        }
+    }
+    return uint16_t(key ^ end);
+}
+
+// The verifier takes every character with all eight bits.
+uint16_t IndependentXorVerifier(const std::string& password) {
+    if (password.empty() || password.size() > 15) return 0;
+    uint16_t v = 0;
+    auto step = [&v](uint8_t b) { v = uint16_t(((v >> 14) & 1) | ((v << 1) & 0x7FFF)) ^ b; };
+    for (size_t i = password.size(); i-- > 0;) step(uint8_t(password[i]));
+    step(uint8_t(password.size()));
+    return uint16_t(v ^ 0xCE4B);
+}
+
+std::u16string Widen(const std::string& bytes) {
+    std::u16string out;
+    for (char c : bytes) out += char16_t(uint8_t(c));
+    return out;
+}
+
+TEST(LegacyObfuscation, KeyVerifierAndArrayAgreeWithAnIndependentComputation) {
+    const std::string passwords[] = {"a",
+                                     "Lumora1",
+                                     "secret",
+                                     "VelvetSweatshop",
+                                     "\xE9t\xE9",
+                                     "\xFF\x80\x7F",
+                                     "0123456789abcde",
+                                     "0123456789abcdef",
+                                     "a password longer than sixteen"};
+    static const uint8_t kPad[15] = {0xBB, 0xFF, 0xFF, 0xBA, 0xFF, 0xFF, 0xB9, 0x80,
+                                     0x00, 0xBE, 0x0F, 0x00, 0xBF, 0x0F, 0x00};
+    for (const std::string& p : passwords) {
+        SCOPED_TRACE(p);
+        const std::u16string wide = Widen(p);
+        const uint16_t key = IndependentXorKey(p);
+        EXPECT_EQ(XlBinaryReader::CreateXorKey(wide), key);
+        EXPECT_EQ(XlBinaryReader::CreateXorVerifier(wide), IndependentXorVerifier(p));
+        uint8_t want[16];
+        const size_t n = std::min<size_t>(p.size(), 16);
+        for (size_t i = 0; i < 16; ++i) want[i] = i < n ? uint8_t(p[i]) : kPad[i - n];
+        for (size_t i = 0; i < 16; ++i) {
+            const uint8_t x = uint8_t(want[i] ^ (i % 2 ? key >> 8 : key & 0xFF));
+            want[i] = uint8_t((x << 2) | (x >> 6));
+        }
+        uint8_t got[16];
+        XlBinaryReader::CreateXorArray(wide, got);
+        EXPECT_EQ(std::vector<uint8_t>(got, got + 16), std::vector<uint8_t>(want, want + 16));
+    }
+    // Above 0x7F a character counts with its low seven bits in the key only.
+    EXPECT_EQ(XlBinaryReader::CreateXorKey(u"\u00e9"), XlBinaryReader::CreateXorKey(u"i"));
+    EXPECT_NE(XlBinaryReader::CreateXorVerifier(u"\u00e9"), XlBinaryReader::CreateXorVerifier(u"i"));
+    // A unit whose low byte is zero counts as its high byte.
+    EXPECT_EQ(XlBinaryReader::CreateXorVerifier(u"\u4100"), XlBinaryReader::CreateXorVerifier(u"A"));
+}
+
+
+// --- cell formats and cell values -----------------------------------------------------------
+
+TEST(LoadConversions, AlignmentsMapToTheEngineKinds) {
+    const TCellFormat::THorAlign horizontal[] = {
+        TCellFormat::kHorGeneral, TCellFormat::kHorLeft,    TCellFormat::kHorCentre,
+        TCellFormat::kHorRight,   TCellFormat::kHorFill,    TCellFormat::kHorJustify,
+        TCellFormat::kHorCentreAcross, TCellFormat::kHorDistributed, TCellFormat::kHorGeneral};
+    const TCellFormat::TVerAlign vertical[] = {TCellFormat::kVerTop,     TCellFormat::kVerCentre,
+                                               TCellFormat::kVerBottom,  TCellFormat::kVerJustify,
+                                               TCellFormat::kVerDistributed, TCellFormat::kVerCentre};
+    Book book;
+    book.wb->GetCellFormats().Clear();
+    XlCellFormatTable table;
+    for (int alc = 0; alc < 9; ++alc) {
+        auto* xf = new XlXf();
+        xf->horizontalAlignment = alc;
+        xf->verticalAlignment = alc < 6 ? alc : 1;
+        table.Add(xf);
+    }
+    LoadMaps maps;
+    LoadCellFormats(table, *book.wb, maps);
+    for (int alc = 0; alc < 9; ++alc) {
+        const TCellFormat& f = book.wb->GetCellFormats().At(alc);
+        EXPECT_EQ(f.m_horAlign, horizontal[alc]) << alc;
+        if (alc < 6) EXPECT_EQ(f.m_verAlign, vertical[alc]) << alc;
+    }
+}
+
+TEST(LoadConversions, EveryCopiedFieldOfACellFormat) {
+    Book book;
+    book.wb->GetCellFormats().Clear();
+    XlColorTable colours;
+    colours.ResetToDefaultPalette();
+    LoadMaps maps;
+    LoadPalette(colours, *book.wb, maps);
+    XlCellFormatTable table;
+    // Twenty-one plain formats first: the list hands those back without some flags.
+    for (int i = 0; i < 21; ++i) table.Add(new XlXf());
+    auto* xf = new XlXf();
+    xf->style = 0;
+    xf->parent = 0;
+    xf->rotation = 90;
+    xf->indent = 3;
+    xf->readingOrder = 2;
+    xf->diagonalFlags = 3;
+    xf->borderStyle[0] = 1;
+    xf->borderStyle[1] = 2;
+    xf->borderStyle[2] = 5;
+    xf->borderStyle[3] = 6;
+    xf->borderStyle[4] = 13;
+    for (int k = 0; k < 5; ++k) xf->borderColor[k] = uint8_t(10 + k);
+    xf->locked = 0;
+    xf->hidden = 1;
+    xf->lotusPrefix = 1;
+    xf->wrap = 1;
+    xf->justifyLast = 1;
+    xf->shrinkToFit = 1;
+    xf->mergeCell = 1;
+    xf->protectionUsed = 0;
+    xf->pivotButton = 1;
+    xf->fillPattern = 3;
+    xf->foreColor = 64;  // the system colour: no palette entry
+    xf->backColor = 9;
+    table.Add(xf);
+    LoadCellFormats(table, *book.wb, maps);
+    ASSERT_EQ(book.wb->GetCellFormats().GetCount(), 22);
+    const TCellFormat& f = book.wb->GetCellFormats().At(21);
+    EXPECT_EQ(f.m_nRotation, 90);
+    EXPECT_EQ(f.m_nIndent, 3);
+    EXPECT_EQ(f.m_nReadingOrder, 2);
+    EXPECT_EQ(f.m_nDiagonalLines, 3);
+    EXPECT_EQ(f.m_leftBorder, TCellFormat::kBorderThin);
+    EXPECT_EQ(f.m_rightBorder, TCellFormat::kBorderMedium);
+    EXPECT_EQ(f.m_bottomBorder, TCellFormat::kBorderThick);
+    EXPECT_EQ(f.m_topBorder, TCellFormat::kBorderDouble);
+    EXPECT_EQ(f.m_diagonalBorder, TCellFormat::kBorderSlantedDashDot);
+    EXPECT_EQ(f.m_leftBorderColour, TL_Color::Indexed(10));
+    EXPECT_EQ(f.m_rightBorderColour, TL_Color::Indexed(11));
+    EXPECT_EQ(f.m_bottomBorderColour, TL_Color::Indexed(12));
+    EXPECT_EQ(f.m_topBorderColour, TL_Color::Indexed(13));
+    EXPECT_EQ(f.m_diagonalBorderColour, TL_Color::Indexed(14));
+    EXPECT_FALSE(f.m_bLocked);
+    EXPECT_TRUE(f.m_bHidden);
+    EXPECT_FALSE(f.m_bStyleFormat);
+    EXPECT_TRUE(f.m_bQuotePrefix);
+    EXPECT_TRUE(f.m_bWrap);
+    EXPECT_TRUE(f.m_bJustifyLastLine);
+    EXPECT_TRUE(f.m_bShrinkToFit);
+    EXPECT_TRUE(f.m_bMergedCell);
+    EXPECT_FALSE(f.m_bProtectionSet);
+    EXPECT_TRUE(f.m_bPivotButton);
+    EXPECT_TRUE(f.m_bBorderSet);
+    EXPECT_TRUE(f.m_bAlignmentSet);
+    EXPECT_EQ(f.m_nParentStyle, 0);
+    EXPECT_EQ(f.m_nFillPattern, 3);
+    EXPECT_EQ(f.m_patternFore, TL_Color::Indexed(-1));
+    EXPECT_EQ(f.m_patternBack, TL_Color::Indexed(9));
+}
+
+TEST(LoadConversions, ErrorCodesBecomeEngineErrors) {
+    const struct {
+        int32_t biff, engine;
+    } cases[] = {{0x00, kCellErrNull}, {0x07, kCellErrDivZero}, {0x0F, kCellErrValue}, {0x17, kCellErrRef},
+                 {0x1D, kCellErrName}, {0x24, kCellErrNum},     {0x2A, kCellErrNA},    {0x2B, kCellErrGeneric},
+                 {0xFF, kCellErrGeneric}};
+    for (const auto& c : cases) EXPECT_EQ(EngineErrorIndex(c.biff), c.engine) << c.biff;
+}
+
+// --- what a load answers for files it cannot read ----------------------------------------------
+
+TEST_F(LoadAudit, FilesTheLoadCannotReadFailWithTheirCodes) {
+    Bytes oneSheet;
+    oneSheet.record(0x0208, Row(0)).record(0x0203, Number(0, 0, 1));
+    Bytes unknownScheme;
+    unknownScheme.record(0x002F, Bytes().u16(7).u16(0).u16(0));
+    std::vector<uint8_t> noDirectory;
+    {
+        Bytes s;
+        s.record(0x0809, Biff8Bof()).record(0x0042, Bytes().u16(1200)).record(0x000A, Bytes());
+        noDirectory = s.b;
+    }
+    std::vector<uint8_t> noBof;
+    {
+        Bytes s;
+        s.record(0x0042, Bytes().u16(1200)).record(0x000A, Bytes());
+        noBof = s.b;
+    }
+    const struct {
+        const char* what;
+        std::vector<uint8_t> stream;
+        const char16_t* streamName;
+        std::u16string password;
+        int32_t code;
+    } cases[] = {
+        {"no sheet directory", noDirectory, u"Workbook", u"", 8008},
+        {"unknown scheme, a password", Workbook(unknownScheme, {{"S", 0, oneSheet}}), u"Workbook", u"pw", 8006},
+        {"unknown scheme, no password", Workbook(unknownScheme, {{"S", 0, oneSheet}}), u"Workbook", u"", -46},
+        {"no BOF first", noBof, u"Workbook", u"", 8004},
+        {"no workbook stream", Workbook(Bytes(), {{"S", 0, oneSheet}}), u"Book", u"", 8004},
+        {"a readable workbook", Workbook(Bytes(), {{"S", 0, oneSheet}}), u"Workbook", u"", kLoaded},
+    };
+    for (const auto& c : cases) {
+        const std::string path = m_tmp / ("case" + std::to_string(m_count++) + ".xls");
+        xlstest::WriteCompoundFile(path, c.stream, c.streamName);
+        Book book;
+        EXPECT_EQ(Load(book, path, c.password), c.code) << c.what;
+    }
+}
+
+TEST_F(LoadAudit, AWriteReservationWithoutItsSharingRecordTakesVerifierZero) {
+    Bytes globals;
+    globals.record(0x0086, Bytes());
+    const std::string path = Write(Workbook(globals, {{"S", 0, Bytes()}}));
+    void* file = FileOps_fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    TLhFilter filter;
+    bool reserved = false, readOnly = true;
+    EXPECT_EQ(filter.GetProtectionInfo(&file, reserved, readOnly), 0);
+    EXPECT_TRUE(reserved);
+    EXPECT_FALSE(readOnly);
+    EXPECT_TRUE(filter.CheckWritePassword(file, u""));
+    EXPECT_FALSE(filter.CheckWritePassword(file, u"x"));
+    FileOps_fclose(file);
+}
+
+}  // namespace
