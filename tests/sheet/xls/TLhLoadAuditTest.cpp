@@ -3,6 +3,7 @@
 // against an independent computation, and the details of the load's conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -384,6 +385,50 @@ TEST_F(LoadAudit, AWriteReservationWithoutItsSharingRecordTakesVerifierZero) {
     EXPECT_TRUE(filter.CheckWritePassword(file, u""));
     EXPECT_FALSE(filter.CheckWritePassword(file, u"x"));
     FileOps_fclose(file);
+}
+
+// --- views of a workbook written by another program --------------------------------------------
+
+TEST(LoadViews, FrozenPanesActiveCellsAndTheActiveSheetOfAGnumericWorkbook) {
+    Book book;
+    ASSERT_EQ(Load(book, "fixtures/sheet/sheet_views.gnumeric.xls"), kLoaded);
+    ASSERT_EQ(book.wb->GetSheetCount(), 4);
+    EXPECT_EQ(book.wb->GetActiveSheet(), 2);
+    const struct {
+        const char* name;
+        int kind, rows, columns;
+        TCellRef active;
+        // Engine panes 0 to 3 that carry an active cell.
+        std::vector<int> panes;
+    } cases[] = {
+        {"Rows", 2, 2, 0, TCellRef(3, 1), {0, 2}},
+        {"Columns", 1, 0, 2, TCellRef(1, 3), {0, 1}},
+        {"Both", 3, 3, 2, TCellRef(9, 4), {0, 1, 2, 3}},
+        {"Hidden", -1, 0, 0, TCellRef(0, 0), {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ISpreadSheet* s = book.Sheet(c.name);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->GetPane().m_nType, c.kind);
+        if (c.kind >= 0) {
+            EXPECT_EQ(s->GetPane().m_nFrozenRows, c.rows);
+            EXPECT_EQ(s->GetPane().m_nFrozenColumns, c.columns);
+        }
+        EXPECT_EQ(s->GetActiveCell(), c.active);
+        for (int k = 0; k < 4; ++k) {
+            const bool wanted = std::find(c.panes.begin(), c.panes.end(), k) != c.panes.end();
+            ASSERT_EQ(s->GetPaneActiveCell(k) != nullptr, wanted) << k;
+            if (wanted) EXPECT_EQ(*s->GetPaneActiveCell(k), c.active) << k;
+        }
+        EXPECT_EQ(s->GetTopLeftCell(), TCellRef(0, 0));
+        for (int r = 0; r < 12; ++r)
+            for (int col = 0; col < 6; ++col) {
+                TCellData d(r, col);
+                ASSERT_TRUE(s->GetCell(d)) << r << "," << col;
+                EXPECT_EQ(d.m_value.m_dNumber, (r + 1) * 10 + col + 1);
+            }
+    }
 }
 
 }  // namespace
