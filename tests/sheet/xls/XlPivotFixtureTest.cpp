@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,8 +24,6 @@ using namespace xlstest;
 
 namespace {
 
-constexpr const char* kFixture = "fixtures/sheet/sheet_pivot.xls";
-
 // The second reading: the pivot-cache group of the globals, each sheet's pivot
 // tables, and the records of the cache stream, one line each.
 //   C <idstm>                      a pivot cache starts (SXSTREAMID)
@@ -35,7 +34,8 @@ constexpr const char* kFixture = "fixtures/sheet/sheet_pivot.xls";
 //   L <items>: <cSic itmType isxviMac options:indexes> ...   line items (SXLI)
 //   G <number> <payload hex>       every record of the pivot-cache group, in order
 //   R <number> <payload hex>       every record of the pivot tables, in order
-//   K <number> <payload hex>       every record of the cache stream _SX_DB_CUR/0001
+//   S <name>                       a cache stream of the storage _SX_DB_CUR
+//   K <number> <payload hex>       every record of that stream
 constexpr const char* kPeer = R"PY(
 import struct, sys
 import olefile
@@ -113,8 +113,11 @@ for index, start in enumerate(sheets):
             print('L %d: %s' % (len(items), ' '.join(items)))
         print('R %04x %s' % (num, pay.hex()))
 
-for _, num, pay in records(f.openstream('_SX_DB_CUR/0001').read()):
-    print('K %04x %s' % (num, pay.hex()))
+for entry in sorted(f.listdir()):
+    if len(entry) == 2 and entry[0] == '_SX_DB_CUR':
+        print('S %s' % entry[1])
+        for _, num, pay in records(f.openstream('/'.join(entry)).read()):
+            print('K %04x %s' % (num, pay.hex()))
 )PY";
 
 std::string Hex(const std::vector<uint8_t>& bytes) {
@@ -224,49 +227,76 @@ std::vector<std::string> Describe(const XlCollection& group, int sheet, char let
     return out;
 }
 
-class PivotFixture : public ::testing::Test {
+// A workbook with pivot tables and what it holds.
+struct PivotWorkbook {
+    const char* path;
+    std::vector<std::string> cacheStreams;  // one per SXSTREAMID group
+    std::vector<size_t> tableRecords;       // records of each pivot table of the sheet
+    std::map<uint16_t, int> cacheRecords;   // records with a class of their own, in all cache streams
+};
+
+const PivotWorkbook kWorkbooks[] = {
+    // One cache; a table of rows, columns and one data field and a table of rows
+    // and one data field: SXVIEW, 3 x (SXVD, its SXVI, SXVDEX), SXIVD for each
+    // axis in use, SXDI, two SXLI, SXEX and the tag record, which stays generic.
+    {"fixtures/sheet/sheet_pivot.xls", {"0001"}, {29, 29}, {{0x00C6, 1}, {0x0122, 1}, {0x01BB, 3}, {0x00CD, 6}}},
+    // Two caches; a page field (SXPI, generic) and two data fields, and nested row
+    // fields with subtotal items.
+    {"fixtures/sheet/sheet_pivot_options.xls",
+     {"0001", "0002"},
+     {30, 30},
+     {{0x00C6, 2}, {0x0122, 2}, {0x01BB, 6}, {0x00CD, 12}}},
+};
+
+void PrintTo(const PivotWorkbook& workbook, std::ostream* out) { *out << workbook.path; }
+
+class PivotFixture : public ::testing::TestWithParam<PivotWorkbook> {
 protected:
     void SetUp() override {
         InstallDefaultFileOps();
-        peer = RunPythonOn(kPeer, kFixture);
+        peer = RunPythonOn(kPeer, GetParam().path);
         if (peer.empty()) GTEST_SKIP() << "no python3 with olefile";
         ASSERT_EQ(peer.find("Traceback"), std::string::npos) << peer;
-        ASSERT_EQ(reader.Open(kFixture, u""), 0);
+        ASSERT_EQ(reader.Open(GetParam().path, u""), 0);
     }
     std::string peer;
     XlBinaryReader reader;
 };
 
-// The globals hold one pivot cache: its stream number, its source type and its
-// source range on the data sheet, ended by USESELFS. Every record of it is
-// written back to the bytes it was read from.
-TEST_F(PivotFixture, PivotCachesOfTheGlobals) {
+// The globals hold a group per pivot cache: its stream number, its source type and
+// its source range on the data sheet; the last group ends at USESELFS. Every
+// record of it is written back to the bytes it was read from.
+TEST_P(PivotFixture, PivotCachesOfTheGlobals) {
     XlPivotInfoTable caches;
     reader.ReadPivotInfos(&caches);
-    ASSERT_EQ(caches.PivotInfoCount(), 1u);
-    const XlPivotInfo& cache = *caches.GetPivotInfo(0);
-    ASSERT_EQ(cache.Count(), 3u);
-    EXPECT_EQ(cache.Record(0)->RecordNumber(), 0x00D5);
-    EXPECT_EQ(dynamic_cast<XlSxVs*>(cache.Record(1))->GetSourceType(), 1);
-    const auto* source = dynamic_cast<XlDConRef*>(cache.Record(2));
-    ASSERT_NE(source, nullptr);
-    EXPECT_EQ(source->Range()->lastRow, 8);
-    EXPECT_EQ(source->Range()->lastColumn, 2);
-    EXPECT_EQ(source->File()->ToU16(), u"\x02"
-                                        u"Data");
-    EXPECT_EQ(Describe(cache, -1, 'G'), Lines(peer, "CFG"));
+    ASSERT_EQ(caches.PivotInfoCount(), GetParam().cacheStreams.size());
+    std::vector<std::string> described;
+    for (uint32_t i = 0; i < caches.PivotInfoCount(); ++i) {
+        const XlPivotInfo& cache = *caches.GetPivotInfo(i);
+        ASSERT_EQ(cache.Count(), 3u);
+        EXPECT_EQ(dynamic_cast<XlSxIDStm*>(cache.Record(0))->GetStreamId(), i + 1);
+        EXPECT_EQ(dynamic_cast<XlSxVs*>(cache.Record(1))->GetSourceType(), 1);
+        const auto* source = dynamic_cast<XlDConRef*>(cache.Record(2));
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->Range()->lastColumn, 2);
+        EXPECT_EQ(source->File()->ToU16(), u"\x02"
+                                            u"Data");
+        const std::vector<std::string> lines = Describe(cache, -1, 'G');
+        described.insert(described.end(), lines.begin(), lines.end());
+    }
+    EXPECT_EQ(described, Lines(peer, "CFG"));
 
-    // A second call gives the same cache again.
+    // A second call gives the same caches again.
     XlPivotInfoTable again;
     reader.ReadPivotInfos(&again);
-    EXPECT_EQ(again.PivotInfoCount(), 1u);
+    EXPECT_EQ(again.PivotInfoCount(), GetParam().cacheStreams.size());
 }
 
-// The pivot sheet holds two pivot tables over the cache: one call reads each, a
-// third call reads nothing, and the data sheet has none. The views, fields, data
-// items and line items (each read with its view's row or column field count) are
-// those the second reading finds, and every record writes back unchanged.
-TEST_F(PivotFixture, PivotTablesOfTheSheetOneByOne) {
+// The pivot sheet holds two pivot tables: one call reads each, a third call reads
+// nothing, and the data sheet has none. The views, fields, data items and line
+// items (each read with its view's row or column field count) are those the
+// second reading finds, and every record writes back unchanged.
+TEST_P(PivotFixture, PivotTablesOfTheSheetOneByOne) {
     reader.SelectSubstream(0);
     XlPivotTable none;
     reader.ReadPivotTable(&none);
@@ -282,52 +312,110 @@ TEST_F(PivotFixture, PivotTablesOfTheSheetOneByOne) {
         const std::vector<std::string> lines = Describe(table, 1, 'R');
         described.insert(described.end(), lines.begin(), lines.end());
     }
-    // Views with three fields each over one cache: SXVIEW, 3 x (SXVD, its items,
-    // SXVDEX), SXIVD for the row and column axes, SXDI, two SXLI, SXEX and the tag
-    // record, which stays generic.
-    EXPECT_EQ(counts, (std::vector<size_t>{29, 29, 0}));
+    std::vector<size_t> expectedCounts = GetParam().tableRecords;
+    expectedCounts.push_back(0);
+    EXPECT_EQ(counts, expectedCounts);
     const std::vector<std::string> expected = Lines(peer, "VDALR");
     EXPECT_EQ(described.size(), expected.size());
     for (size_t i = 0; i < std::min(described.size(), expected.size()); ++i) EXPECT_EQ(described[i], expected[i]);
-    ASSERT_GE(described.size(), 1u);
-    EXPECT_NE(described[0].find("ByRegion|Data"), std::string::npos) << described[0];
 }
 
-// The pivot cache stream: the records the model has classes for (SXDB, SXDBEX,
+// The pivot cache streams: the records the model has classes for (SXDB, SXDBEX,
 // SXFDBTYPE, SXSTRING) read and write back to their bytes; field, value and index
 // records stay generic.
-TEST_F(PivotFixture, RecordsOfTheCacheStream) {
-    std::vector<uint8_t> cacheStream;
-    {
-        SsrwOORootStorage& root = *reader.GetRootStorage();
-        std::unique_ptr<SsrwOOStorage> caches(root.OpenStorage(u"_SX_DB_CUR"));
-        ASSERT_NE(caches, nullptr);
-        std::unique_ptr<SsrwOOStorageStream> s(caches->OpenStream(u"0001"));
-        ASSERT_NE(s, nullptr);
-        cacheStream.resize(s->Remaining());
-        uint32_t n = uint32_t(cacheStream.size());
-        s->Read(cacheStream.data(), n);
-    }
-    uint8_t* buffer = cacheStream.data();
-    std::unique_ptr<SsrwOOMemoryStream> stream(SsrwOOMemoryStream::Create(buffer, uint32_t(cacheStream.size())));
-    XlParserVisitor parser(stream.get());
-    parser.SetSkipGeneric(false);
+TEST_P(PivotFixture, RecordsOfTheCacheStreams) {
     std::vector<std::string> walked;
     std::map<uint16_t, int> kept;
-    while (stream->Remaining() >= 4) {
-        XlHeader h;
-        parser.ReadHeader(h, XlVersion::Biff8);
-        const uint32_t start = stream->Tell();
-        std::unique_ptr<XlRecord> record(MakeRecord(h));
-        record->Accept(parser);
-        std::vector<uint8_t> original(cacheStream.begin() + start, cacheStream.begin() + start + h.length);
-        walked.push_back(RecordLine('K', *record, original));
-        if (dynamic_cast<XlGenericRecord*>(record.get()) || h.recordNumber == 0x000A) continue;
-        EXPECT_EQ(xlspayload::Payload(xlspayload::Write(*record)), original) << "record " << std::hex << h.recordNumber;
-        ++kept[h.recordNumber];
+    for (const std::string& name : GetParam().cacheStreams) {
+        walked.push_back("S " + name);
+        std::vector<uint8_t> cacheStream;
+        {
+            SsrwOORootStorage& root = *reader.GetRootStorage();
+            std::unique_ptr<SsrwOOStorage> caches(root.OpenStorage(u"_SX_DB_CUR"));
+            ASSERT_NE(caches, nullptr);
+            std::unique_ptr<SsrwOOStorageStream> s(caches->OpenStream(name.c_str()));
+            ASSERT_NE(s, nullptr);
+            cacheStream.resize(s->Remaining());
+            uint32_t n = uint32_t(cacheStream.size());
+            s->Read(cacheStream.data(), n);
+        }
+        uint8_t* buffer = cacheStream.data();
+        std::unique_ptr<SsrwOOMemoryStream> stream(SsrwOOMemoryStream::Create(buffer, uint32_t(cacheStream.size())));
+        XlParserVisitor parser(stream.get());
+        parser.SetSkipGeneric(false);
+        while (stream->Remaining() >= 4) {
+            XlHeader h;
+            parser.ReadHeader(h, XlVersion::Biff8);
+            const uint32_t start = stream->Tell();
+            std::unique_ptr<XlRecord> record(MakeRecord(h));
+            record->Accept(parser);
+            std::vector<uint8_t> original(cacheStream.begin() + start, cacheStream.begin() + start + h.length);
+            walked.push_back(RecordLine('K', *record, original));
+            if (dynamic_cast<XlGenericRecord*>(record.get()) || h.recordNumber == 0x000A) continue;
+            EXPECT_EQ(xlspayload::Payload(xlspayload::Write(*record)), original)
+                << name << " record " << std::hex << h.recordNumber;
+            ++kept[h.recordNumber];
+        }
     }
-    EXPECT_EQ(walked, Lines(peer, "K"));
-    EXPECT_EQ(kept, (std::map<uint16_t, int>{{0x00C6, 1}, {0x0122, 1}, {0x01BB, 3}, {0x00CD, 6}}));
+    EXPECT_EQ(walked, Lines(peer, "SK"));
+    EXPECT_EQ(kept, GetParam().cacheRecords);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workbooks, PivotFixture, ::testing::ValuesIn(kWorkbooks),
+                         [](const ::testing::TestParamInfo<PivotWorkbook>& info) {
+                             return info.index == 0 ? std::string("Plain") : std::string("Options");
+                         });
+
+// What the second workbook's options look like in the records: the page field's
+// hidden items, the data field on the columns, two subtotals of the outer row
+// field, the inner field's top-two display and the share of the column.
+TEST(PivotFixtureOptions, OptionsAsTheRecordsHoldThem) {
+    InstallDefaultFileOps();
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open("fixtures/sheet/sheet_pivot_options.xls", u""), 0);
+    reader.SelectSubstream(1);
+    XlPivotTable paged, nested;
+    reader.ReadPivotTable(&paged);
+    reader.ReadPivotTable(&nested);
+    ASSERT_GT(paged.Count(), 0u);
+    ASSERT_GT(nested.Count(), 0u);
+
+    const auto& pagedView = *dynamic_cast<XlSxView*>(paged.Record(0));
+    EXPECT_EQ(pagedView.Name()->ToU16(), u"Paged");
+    EXPECT_EQ(pagedView.pageFields, 1);
+    EXPECT_EQ(pagedView.dataFields, 2);
+    int hidden = 0, dataLayout = 0;
+    for (uint32_t i = 0; i < paged.Count(); ++i) {
+        if (auto* item = dynamic_cast<XlSxVi*>(paged.Record(i))) hidden += item->hidden ? 1 : 0;
+        if (auto* axis = dynamic_cast<XlSxIVd*>(paged.Record(i)))
+            for (uint32_t k = 0; k < axis->Fields().Count(); ++k) dataLayout += axis->Fields().Values()[k] == 0xFFFE;
+    }
+    // South and East outside the page's North, and the hidden Plums.
+    EXPECT_EQ(hidden, 3);
+    EXPECT_EQ(dataLayout, 1);
+
+    const auto& nestedView = *dynamic_cast<XlSxView*>(nested.Record(0));
+    EXPECT_EQ(nestedView.rowFields, 2);
+    const auto& region = *dynamic_cast<XlSxVd*>(nested.Record(1));
+    EXPECT_EQ(region.subtotalCount, 2);
+    EXPECT_TRUE(region.subtotals[1] && region.subtotals[2]);
+    EXPECT_FALSE(region.subtotals[0]);
+    const XlSxVdEx* topTwo = nullptr;
+    const XlSxDI* share = nullptr;
+    const XlSxLi* rows = nullptr;
+    for (uint32_t i = 0; i < nested.Count(); ++i) {
+        if (auto* ex = dynamic_cast<XlSxVdEx*>(nested.Record(i)); ex && ex->GetFlag11()) topTwo = ex;
+        if (auto* di = dynamic_cast<XlSxDI*>(nested.Record(i))) share = di;
+        if (auto* li = dynamic_cast<XlSxLi*>(nested.Record(i)); li && !rows) rows = li;
+    }
+    ASSERT_NE(topTwo, nullptr);
+    EXPECT_TRUE(topTwo->GetFlag12());
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->displayFormat, 6);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->indexCount, 2);
+    ASSERT_GT(rows->LineItemCount(), 0u);
+    EXPECT_EQ(rows->GetLineItem(0)->Indexes().Count(), 2u);
 }
 
 }  // namespace
