@@ -1,6 +1,5 @@
-// A workbook saved over the file it came from keeps its drawings: every OBJ (the
-// drop-downs of another program's file among them), text box and drawing record
-// of the source arrives in the saved file with the same bytes, in the same order.
+// A workbook saved over the file it came from keeps every drawing, OBJ and text box
+// record of its source, byte for byte and in order (another program's drop-downs too).
 #include <gtest/gtest.h>
 
 #include <string>

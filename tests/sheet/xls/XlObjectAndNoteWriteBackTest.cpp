@@ -1,6 +1,5 @@
-// Object and note records read and written back through their classes: every OBJ
-// of the sample workbooks (other programs' list boxes and combo boxes among them)
-// and the older format's cell notes, which carry their text, come back as read.
+// OBJ records of the sample workbooks (other programs' drop-downs among them) and the
+// older format's cell notes with their text, read and written back through their classes.
 #include <gtest/gtest.h>
 
 #include <string>
