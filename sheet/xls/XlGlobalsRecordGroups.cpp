@@ -1,6 +1,7 @@
 // The workbook globals groups kept as records for the round trip (pivot caches,
 // the interface group, routing, custom view windows, external caches), the
 // revision log stream, the macro storage and reading marks; see XlGlobalsGroups.cpp.
+#include <algorithm>
 #include <memory>
 
 #include "RXF_Excel/src/XlObjectModel/XlCustomViews.h"
@@ -138,9 +139,11 @@ void XlBinaryReader::ReadChangeHistory(XlChangeHistory* history) {
         while (log->Remaining() >= 4) {
             m_parser->ReadHeader(header, m_globalsVersion);
             if (header.recordNumber == Rec::Eof) break;
-            const uint32_t end = uint32_t(m_parser->HeaderPosition()) + m_parser->HeaderSize() + header.length;
+            const int64_t start = m_parser->HeaderPosition() + m_parser->HeaderSize();
             std::unique_ptr<XlRecord> record(createRecordForStream(header, kXlRevisionLogStream));
             record->Accept(*m_parser);
+            // The visit may have grown the record over the CONTINUE records it took in.
+            const int64_t end = m_parser->Wrapped() ? m_parser->RecordEnd() : start + std::max(record->Length(), 0);
             history->AddRecord(record.release());
             log->Seek(int32_t(end), 0);
         }

@@ -345,6 +345,12 @@ private:
     // that follow; the record's length then spans them.
     void ReadFormulaBlock(XlRecord& record, class XlFormulaBytes& block, uint16_t tokenLength);
     void ReadFileSharing(class XlFileSharingBase& object);
+    // Moves the record end, and the record's length, over the CONTINUE records
+    // that the reads of the current record went into.
+    void FollowContinues(XlRecord& record);
+    // A text of a revision record, which may run on into CONTINUE records; the
+    // record then spans them and reading goes on in the last one.
+    XlString* ReadContinuedString(XlRecord& record);
     void ClearScratch();
 
     XlStringReader m_strings;

@@ -76,6 +76,37 @@ void ReadPayload(XlParserVisitor& v, R& record) {
 
 }  // namespace
 
+void XlParserVisitor::FollowContinues(XlRecord& record) {
+    if (m_wrapped || m_payloadStart < 0) return;
+    const int64_t reached = m_stream->Tell();
+    const int64_t declaredEnd = m_payloadStart + std::max(record.Length(), 0);
+    if (reached <= declaredEnd) return;
+    const int64_t size = reached + m_stream->Remaining();
+    int64_t end = declaredEnd;
+    int64_t lastPayload = m_payloadStart;
+    m_stream->SetDecryptionRange(0, 0, 0);
+    while (end < reached && end + 4 <= size) {
+        m_stream->Seek(int32_t(end), 0);
+        const uint16_t number = m_stream->ReadUInt16();
+        const uint16_t length = m_stream->ReadUInt16();
+        if (number != kXlContinueRecord) break;
+        lastPayload = end + 4;
+        end = lastPayload + length;
+    }
+    m_stream->Seek(int32_t(reached), 0);
+    if (end > declaredEnd) {
+        record.Header().length = int32_t(end - m_payloadStart);
+        m_recordEnd = end;
+    }
+    m_stream->SetDecryptionRange(uint32_t(lastPayload), uint32_t(std::max<int64_t>(m_recordEnd, 0)), 0);
+}
+
+XlString* XlParserVisitor::ReadContinuedString(XlRecord& record) {
+    XlString* text = ReadUnicodeString();
+    FollowContinues(record);
+    return text;
+}
+
 void XlParserVisitor::Visit(XlRevisionLogEntry& object) {
     BeginRecord();
     ReadPayload(*this, object);
@@ -121,6 +152,7 @@ void XlParserVisitor::Visit(XlRevisionExclusive& object) {
         m_strings.ReadBody(m_stream, count, flags, uint32_t(std::max<int64_t>(m_recordEnd, 0)), m_string);
         object.SetUserName(m_string);
         m_string = nullptr;
+        FollowContinues(object);
     }
     EndRecord(object);
 }
@@ -130,7 +162,7 @@ void XlParserVisitor::Visit(XlRevisionHeader& object) {
     object.SetDataHeader(ReadRevisionDataHeader(*this));
     object.SetIdentifier(ReadIdentifier(*this));
     object.value1 = m_stream->ReadUInt16();
-    object.SetUserName(ReadUnicodeString());
+    object.SetUserName(ReadContinuedString(object));
     SkipZeroPadding(*this);
     object.value2 = m_stream->ReadUInt16();
     for (uint8_t& b : object.bytes) b = m_stream->ReadUInt8();
@@ -187,14 +219,14 @@ void XlParserVisitor::Visit(XlRevisionChangeCell& object) {
     if (object.oldValueSize != 0) {
         switch (object.OldKind()) {
             case kNumber: object.oldNumber = RkToDouble(m_stream->ReadInt32()); break;
-            case kText: object.SetOldString(ReadUnicodeString()); break;
+            case kText: object.SetOldString(ReadContinuedString(object)); break;
             case kFormula: formula(&XlRevisionChangeCell::SetOldFormula); break;
             default: Skip(std::min<uint32_t>(object.oldValueSize, Left())); break;
         }
     }
     switch (object.NewKind()) {
         case kNumber: object.newNumber = RkToDouble(m_stream->ReadInt32()); break;
-        case kText: object.SetNewString(ReadUnicodeString()); break;
+        case kText: object.SetNewString(ReadContinuedString(object)); break;
         case kFormula: formula(&XlRevisionChangeCell::SetNewFormula); break;
         default: break;
     }
@@ -311,7 +343,7 @@ void XlParserVisitor::Visit(XlRevisionInsertShape& object) {
     BeginRecord();
     object.SetDataHeader(ReadRevisionDataHeader(*this));
     object.value = m_stream->ReadUInt32();
-    object.SetName(ReadUnicodeString());
+    object.SetName(ReadContinuedString(object));
     EndRecord(object);
 }
 
@@ -326,9 +358,9 @@ void XlParserVisitor::Visit(XlRevisionConflict& object) {
 void XlParserVisitor::Visit(XlRevisionRenameSheet& object) {
     BeginRecord();
     object.SetDataHeader(ReadRevisionDataHeader(*this));
-    object.SetFirstName(ReadUnicodeString());
+    object.SetFirstName(ReadContinuedString(object));
     SkipZeroPadding(*this);
-    object.SetSecondName(ReadUnicodeString());
+    object.SetSecondName(ReadContinuedString(object));
     SkipZeroPadding(*this);
     EndRecord(object);
 }
@@ -344,7 +376,7 @@ void XlParserVisitor::Visit(XlRevisionDefineName& object) {
     object.builtIn = m_stream->ReadUInt8() == 1 ? 1 : 0;
     object.SetName(nullptr);
     if (object.builtIn) object.builtInCode = m_stream->ReadUInt8();
-    else object.SetName(ReadUnicodeString());
+    else object.SetName(ReadContinuedString(object));
     auto definition = [&](uint16_t size, uint32_t flags, void (XlRevisionDefineName::*setFormula)(uint8_t*, uint16_t),
                           void (XlRevisionDefineName::*setText)(int, XlString*)) {
         uint8_t* bytes = nullptr;
@@ -354,7 +386,7 @@ void XlParserVisitor::Visit(XlRevisionDefineName& object) {
         for (int i = 0; i < 4; ++i) (object.*setText)(i, nullptr);
         if (!(flags & 1)) return;
         for (int i = 0; i < 4; ++i)
-            if (flags & (1u << kDefinitionTextBits[i])) (object.*setText)(i, ReadUnicodeString());
+            if (flags & (1u << kDefinitionTextBits[i])) (object.*setText)(i, ReadContinuedString(object));
     };
     definition(object.newFormulaSize, object.newFlags, &XlRevisionDefineName::SetNewFormula,
                &XlRevisionDefineName::SetNewText);
@@ -377,7 +409,7 @@ void XlParserVisitor::Visit(XlRevisionNote& object) {
     object.SetBlock(ReadIdentifier(*this));
     object.value5 = m_stream->ReadInt32();
     object.value6 = m_stream->ReadInt32();
-    object.SetAuthor(ReadUnicodeString());
+    object.SetAuthor(ReadContinuedString(object));
     object.value7 = m_stream->ReadUInt16();
     EndRecord(object);
 }

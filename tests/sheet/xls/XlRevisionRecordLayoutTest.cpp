@@ -492,4 +492,63 @@ TEST(XlRevisionRecordLayout, TextsRunOnOnlyIntoContinueRecords) {
     EXPECT_EQ(U16(Is<XlRevisionInsertShape>(*r.record).Name()), u"Sheet1");
 }
 
+constexpr uint16_t kContinue = 0x003C;
+
+// A sort whose values run on into a CONTINUE record is one record of the history;
+// the CONTINUE record is not read again as a record of its own.
+TEST(XlRevisionRecordLayout, ContinuedSortIsOneRecordOfTheHistory) {
+    Bytes sort = Head();
+    Ref8(sort, 0, 4, 0, 0).u16(0).u32(4).u32(10).u32(11);
+    Bytes log;
+    log.record(0x013F, sort).record(kContinue, Bytes().u32(12).u32(13)).record(0x0136, Bytes().u16(0x0102));
+    log.record(kEof, Bytes());
+    TempFolder tmp;
+    const std::string path = tmp / "sorted.xls";
+    WriteSharedWorkbook(path, log.b);
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open(path, u""), 0);
+    XlChangeHistory history;
+    reader.ReadChangeHistory(&history);
+    ASSERT_EQ(history.Count(), 2u);
+    const auto* s = dynamic_cast<const XlRevisionSort*>(history.Record(0));
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->EntryCount(), 4u);
+    EXPECT_EQ(s->Entries()[3], 13u);
+    const auto* v = dynamic_cast<const XlRevisionVersionNumber*>(history.Record(1));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetValue(), 0x0102);
+}
+
+// Texts that run on into CONTINUE records, with fields after them there too: each
+// record is one record of the history, with the fields behind its text.
+TEST(XlRevisionRecordLayout, ContinuedTextsAreOneRecordOfTheHistory) {
+    Bytes shape = Head().u32(7);
+    shape.u16(6).u8(0).str8("Sh");
+    Bytes rename = Head();
+    rename.u16(3).u8(0).str8("Old");
+    rename.u16(5).u8(0).str8("Ne");
+    Bytes log;
+    log.record(0x014D, shape).record(kContinue, Bytes().u8(0).str8("eet1"));
+    log.record(0x013E, rename).record(kContinue, Bytes().u8(0).str8("wer").u8(0).u8(0));
+    log.record(0x0136, Bytes().u16(0x0102)).record(kEof, Bytes());
+    TempFolder tmp;
+    const std::string path = tmp / "texts.xls";
+    WriteSharedWorkbook(path, log.b);
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open(path, u""), 0);
+    XlChangeHistory history;
+    reader.ReadChangeHistory(&history);
+    ASSERT_EQ(history.Count(), 3u);
+    const auto* s = dynamic_cast<const XlRevisionInsertShape*>(history.Record(0));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(U16(s->Name()), u"Sheet1");
+    const auto* r = dynamic_cast<const XlRevisionRenameSheet*>(history.Record(1));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(U16(r->FirstName()), u"Old");
+    EXPECT_EQ(U16(r->SecondName()), u"Newer");
+    const auto* v = dynamic_cast<const XlRevisionVersionNumber*>(history.Record(2));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetValue(), 0x0102);
+}
+
 }  // namespace
