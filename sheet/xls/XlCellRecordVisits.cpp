@@ -178,7 +178,8 @@ void XlParserVisitor::Visit(XlRString& o) {
         // character and font indexes, kept with the text.
         std::unique_ptr<XlString> text(ReadUnicodeStringNoCch(count));
         if (Left() >= 2) {
-            const uint16_t runs = uint16_t(std::min<uint32_t>(m_stream->ReadUInt16(), Left() / 4));
+            const uint16_t declared = m_stream->ReadUInt16();
+            const uint16_t runs = uint16_t(std::min<uint32_t>(declared, Left() / 4));
             for (uint16_t i = 0; i < runs; ++i) {
                 const uint16_t first = m_stream->ReadUInt16();
                 text->AddRun(first, m_stream->ReadUInt16());
@@ -518,7 +519,8 @@ void XlWriterVisitor::Visit(XlDefaultRowHeight& o) {
 void XlParserVisitor::Visit(XlMerge& o) {
     BeginRecord();
     o.ClearRefs();
-    const uint16_t count = uint16_t(std::min<uint32_t>(m_stream->ReadUInt16(), Left() / 8));
+    const uint16_t declared = m_stream->ReadUInt16();
+    const uint16_t count = uint16_t(std::min<uint32_t>(declared, Left() / 8));
     for (uint16_t i = 0; i < count; ++i) {
         auto ref = std::make_unique<XlRef>(false);
         Visit(*ref);

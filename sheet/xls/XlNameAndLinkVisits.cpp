@@ -123,7 +123,8 @@ void XlParserVisitor::Visit(XlExternSheet& object) {
     BeginRecord();
     if (object.Version() != XlVersion::Biff8) throw CsException(XlError::UnsupportedVersion);
     object.ClearXtis();
-    const uint16_t count = uint16_t(std::min<uint32_t>(m_stream->ReadUInt16(), Left() / 6));
+    const uint16_t declared = m_stream->ReadUInt16();
+    const uint16_t count = uint16_t(std::min<uint32_t>(declared, Left() / 6));
     for (uint16_t i = 0; i < count; ++i) {
         auto xti = std::make_unique<XlXti>();
         xti->supBook = m_stream->ReadUInt16();
