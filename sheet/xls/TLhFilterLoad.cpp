@@ -99,6 +99,8 @@ public:
         heldLinks = links.release();
         for (int32_t s = 0; s < m_workbook.GetSheetCount(); ++s) FormulaLinks()->xtiForSheets(m_workbook, s, s);
         m_workbook.SnapshotFileOrder();
+        // The workbook takes an active sheet only among the sheets it holds,
+        // so the first window's choice is applied once every sheet is there.
         m_workbook.SetActiveSheet(activeSheet);
     }
 
