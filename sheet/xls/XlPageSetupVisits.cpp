@@ -14,6 +14,10 @@
 
 namespace {
 
+// The bits of the Setup flags' high byte that have no name of their own (fEndNotes
+// and the error display take bits 1 to 3 of it); kept so they are written back.
+constexpr uint8_t kOtherHighSetupFlags = 0xF1;
+
 uint64_t DoubleBits(double d) {
     uint64_t bits;
     std::memcpy(&bits, &d, sizeof bits);
@@ -202,6 +206,9 @@ void XlParserVisitor::Visit(XlSetup& o) {
     o.SetNotes((flags >> 5) & 1);
     o.SetNoOrient((flags >> 6) & 1);
     o.SetUsePage((flags >> 7) & 1);
+    o.SetEndNotes((flags >> 9) & 1);
+    o.SetPrintErrors((flags >> 10) & 3);
+    o.SetHighFlagsOther(uint8_t((flags >> 8) & kOtherHighSetupFlags));
     o.SetRes(uint16_t(m_stream->ReadInt16()));
     o.SetVRes(uint16_t(m_stream->ReadInt16()));
     o.SetHeaderMargin(m_stream->ReadDouble());
@@ -219,7 +226,9 @@ void XlWriterVisitor::Visit(XlSetup& o) {
     m_stream->WriteUInt16(o.GetFitHeight());
     m_stream->WriteUInt16(uint16_t((o.GetLeftToRight() & 1) | (o.GetPortrait() & 1) << 1 | (o.GetNoPls() & 1) << 2 |
                                    (o.GetNoColor() & 1) << 3 | (o.GetDraft() & 1) << 4 | (o.GetNotes() & 1) << 5 |
-                                   (o.GetNoOrient() & 1) << 6 | (o.GetUsePage() & 1) << 7));
+                                   (o.GetNoOrient() & 1) << 6 | (o.GetUsePage() & 1) << 7 |
+                                   (o.GetHighFlagsOther() & kOtherHighSetupFlags) << 8 | (o.GetEndNotes() & 1) << 9 |
+                                   (o.GetPrintErrors() & 3) << 10));
     m_stream->WriteUInt16(o.GetRes());
     m_stream->WriteUInt16(o.GetVRes());
     m_stream->WriteDouble(DoubleBits(o.GetHeaderMargin()));

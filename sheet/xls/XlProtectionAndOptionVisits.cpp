@@ -252,6 +252,9 @@ void XlParserVisitor::Visit(XlBookBool& o) {
     o.SetNoSaveExternalValues(word & 0x01);
     o.SetHasEnvelope(word & 0x04);
     o.SetEnvelopeVisible(word & 0x08);
+    o.SetEnvelopeInitDone(word & 0x10);
+    o.SetUpdateLinks(uint8_t((word >> 5) & 3));
+    o.SetHideBorderUnselLists(word & 0x100);
     EndRecord(o);
 }
 
@@ -309,7 +312,8 @@ void XlWriterVisitor::Visit(XlRecalcID& o) {
 void XlWriterVisitor::Visit(XlBookBool& o) {
     BeginRecord(o);
     m_stream->WriteUInt16(uint16_t((o.GetNoSaveExternalValues() ? 0x01 : 0) | (o.GetHasEnvelope() ? 0x04 : 0) |
-                                   (o.GetEnvelopeVisible() ? 0x08 : 0)));
+                                   (o.GetEnvelopeVisible() ? 0x08 : 0) | (o.GetEnvelopeInitDone() ? 0x10 : 0) |
+                                   (o.GetUpdateLinks() & 3) << 5 | (o.GetHideBorderUnselLists() ? 0x100 : 0)));
     EndRecord();
 }
 

@@ -53,6 +53,9 @@ void XlPageProperties::Reset() {
     notes = 0;
     noOrient = 0;
     usePage = 0;
+    endNotes = 0;
+    printErrors = 0;
+    otherHighSetupFlags = 0;
     resolution = 0;
     verticalResolution = 0;
     copies = 0;
@@ -84,6 +87,9 @@ void XlPageProperties::Assign(const XlPageProperties& other) {
     notes = other.notes;
     noOrient = other.noOrient;
     usePage = other.usePage;
+    endNotes = other.endNotes;
+    printErrors = other.printErrors;
+    otherHighSetupFlags = other.otherHighSetupFlags;
     resolution = other.resolution;
     verticalResolution = other.verticalResolution;
     copies = other.copies;

@@ -154,6 +154,9 @@ public:
     uint8_t leftToRight;
     int32_t portrait;
     uint8_t noPls, noColor, draft, notes, noOrient, usePage;
+    // Notes printed at the end, how cell errors print, and the setup flags above
+    // them that have no name: carried from the Setup record read to the one written.
+    uint8_t endNotes, printErrors, otherHighSetupFlags;
     uint16_t resolution, verticalResolution, copies;
     double headerMargin, footerMargin;
     int16_t printSize;

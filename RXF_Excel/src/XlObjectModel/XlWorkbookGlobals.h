@@ -160,6 +160,10 @@ public:
     bool noSaveExternalValues = false;
     bool hasEnvelope = false;
     bool envelopeVisible = false;
+    bool envelopeInitDone = false;
+    // When linked values are updated: 0 ask the user, 1 never, 2 always.
+    uint8_t updateLinks = 0;
+    bool hideBorderUnselectedLists = false;
     bool hasVbaProject = false;
     uint32_t engineId = 0x58787858;
     OcText codeName;

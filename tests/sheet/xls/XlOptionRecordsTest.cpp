@@ -63,7 +63,15 @@ TEST(XlOptionRecords, WordsFlagsAndListsAsWritten) {
     std::unique_ptr<XlCalcMode> mode;
     EXPECT_EQ(RoundTrip<XlCalcMode>(0x000D, Bytes().u16(0xFFFF), &mode), Bytes().u16(0xFFFF).b);
     EXPECT_EQ(mode->GetMode(), -1);
-    EXPECT_EQ(RoundTrip<XlBookBool>(0x00DA, Bytes().u16(0x0069)), Bytes().u16(0x0009).b);
+    // The envelope, link-update and list-border choices are kept; bits 1, 7 and 9 to 15 have no meaning.
+    std::unique_ptr<XlBookBool> book;
+    EXPECT_EQ(RoundTrip<XlBookBool>(0x00DA, Bytes().u16(0x0069), &book), Bytes().u16(0x0069).b);
+    EXPECT_EQ(book->GetUpdateLinks(), 3);
+    EXPECT_EQ(RoundTrip<XlBookBool>(0x00DA, Bytes().u16(0xFFFF), &book), Bytes().u16(0x017D).b);
+    EXPECT_EQ(RoundTrip<XlBookBool>(0x00DA, Bytes().u16(0x0050), &book), Bytes().u16(0x0050).b);
+    EXPECT_TRUE(book->GetEnvelopeInitDone());
+    EXPECT_EQ(book->GetUpdateLinks(), 2);
+    EXPECT_FALSE(book->GetHideBorderUnselLists());
     std::unique_ptr<XlTabId> tabs;
     EXPECT_EQ(RoundTrip<XlTabId>(0x013D, Bytes().u16(3).u16(1).u16(2).u8(9), &tabs), Bytes().u16(3).u16(1).u16(2).b);
     EXPECT_EQ(tabs->Count(), 3);
@@ -83,11 +91,19 @@ TEST(XlOptionRecords, WordsFlagsAndListsAsWritten) {
 
 TEST(XlPageSetupRecords, WrittenWithTheirKeptBits) {
     InstallDefaultFileOps();
-    Bytes setup = Bytes().u16(9).u16(100).u16(1).u16(1).u16(0).u16(0x0202).u16(600).u16(600);
-    setup.u32(0).u32(0x3FE00000).u32(0).u32(0x3FE00000).u16(1);
-    Bytes expected = Bytes().u16(9).u16(100).u16(1).u16(1).u16(0).u16(0x0002).u16(600).u16(600);
-    expected.u32(0).u32(0x3FE00000).u32(0).u32(0x3FE00000).u16(1);
-    EXPECT_EQ(RoundTrip<XlSetup>(0x00A1, setup), expected.b);
+    // Notes at the end (bit 9) and the error display (bits 10 and 11) are the
+    // user's print choices: they are written back with every other flag.
+    auto setup = [](uint16_t flags) {
+        Bytes b = Bytes().u16(9).u16(100).u16(1).u16(1).u16(0).u16(flags).u16(600).u16(600);
+        return b.u32(0).u32(0x3FE00000).u32(0).u32(0x3FE00000).u16(1);
+    };
+    std::unique_ptr<XlSetup> read;
+    EXPECT_EQ(RoundTrip<XlSetup>(0x00A1, setup(0x0202), &read), setup(0x0202).b);
+    EXPECT_EQ(read->GetEndNotes(), 1);
+    EXPECT_EQ(RoundTrip<XlSetup>(0x00A1, setup(0x0C00), &read), setup(0x0C00).b);
+    EXPECT_EQ(read->GetPrintErrors(), 3);
+    EXPECT_EQ(read->GetEndNotes(), 0);
+    EXPECT_EQ(RoundTrip<XlSetup>(0x00A1, setup(0xFFFF)), setup(0xFFFF).b);
     EXPECT_EQ(RoundTrip<XlPls>(0x004D, Bytes().u16(3)), Bytes().u16(1).b);
     EXPECT_EQ(RoundTrip<XlPls>(0x004D, Bytes().u16(0).u32(0xDEADBEEF)), Bytes().u16(0).u32(0xDEADBEEF).b);
     EXPECT_EQ(RoundTrip<XlLpr>(0x0098, Bytes().u16(0xFFFF).u16(1).u16(2).u16(3).u16(4).u16(5).u16(0)),
