@@ -12,6 +12,7 @@
 class SsrwOOStream;
 class XlAutoFilterData;
 class XlListColumn;
+class XlRevisionDataHeader;
 class XlString;
 
 class XlParserVisitor : public XlEmptyDataModelVisitor {
@@ -304,6 +305,8 @@ public:
     void Visit(XlUsersViewEnd& object) override;
 
     // The revision log of a shared workbook; the writer writes none of it.
+    // The 14-byte head of most revision records, at the current position.
+    void ReadRevisionDataHeader(XlRevisionDataHeader& header);
     void Visit(XlRevisionLogEntry& object) override;
     void Visit(XlRevisionInfo& object) override;
     void Visit(XlRevisionFileLock& object) override;

@@ -22,15 +22,9 @@ constexpr uint32_t kDefinitionTextBits[4] = {17, 18, 19, 20};
 
 enum ValueKind { kNumber = 1, kText = 3, kFormula = 5 };
 
-// The 14-byte head of most revision records.
-XlRevisionDataHeader* ReadRevisionDataHeader(XlParserVisitor& v) {
+XlRevisionDataHeader* NewDataHeader(XlParserVisitor& v) {
     auto h = std::make_unique<XlRevisionDataHeader>();
-    SsrwOOStream* s = v.Stream();
-    h->size = s->ReadUInt32();
-    h->revision = s->ReadUInt32();
-    h->type = s->ReadUInt16();
-    h->flags = s->ReadUInt16();
-    h->word = s->ReadUInt16();
+    v.ReadRevisionDataHeader(*h);
     return h.release();
 }
 
@@ -75,6 +69,14 @@ void ReadPayload(XlParserVisitor& v, R& record) {
 }
 
 }  // namespace
+
+void XlParserVisitor::ReadRevisionDataHeader(XlRevisionDataHeader& header) {
+    header.size = m_stream->ReadUInt32();
+    header.revision = m_stream->ReadUInt32();
+    header.type = m_stream->ReadUInt16();
+    header.flags = m_stream->ReadUInt16();
+    header.word = m_stream->ReadUInt16();
+}
 
 void XlParserVisitor::FollowContinues(XlRecord& record) {
     if (m_wrapped || m_payloadStart < 0) return;
@@ -159,7 +161,7 @@ void XlParserVisitor::Visit(XlRevisionExclusive& object) {
 
 void XlParserVisitor::Visit(XlRevisionHeader& object) {
     BeginRecord();
-    object.SetDataHeader(ReadRevisionDataHeader(*this));
+    object.SetDataHeader(NewDataHeader(*this));
     object.SetIdentifier(ReadIdentifier(*this));
     object.value1 = m_stream->ReadUInt16();
     object.SetUserName(ReadContinuedString(object));
@@ -182,7 +184,7 @@ void XlParserVisitor::Visit(XlRevisionTabId& object) {
 
 void XlParserVisitor::Visit(XlRevisionInsertDelete& object) {
     BeginRecord();
-    object.SetDataHeader(ReadRevisionDataHeader(*this));
+    object.SetDataHeader(NewDataHeader(*this));
     object.flags = m_stream->ReadUInt16();
     object.SetRange(ReadRange(*this));
     object.value = m_stream->ReadInt32();
@@ -191,7 +193,7 @@ void XlParserVisitor::Visit(XlRevisionInsertDelete& object) {
 
 void XlParserVisitor::Visit(XlRevisionChangeCell& object) {
     BeginRecord();
-    object.SetDataHeader(ReadRevisionDataHeader(*this));
+    object.SetDataHeader(NewDataHeader(*this));
     object.flags = m_stream->ReadUInt32();
     object.value1 = m_stream->ReadUInt16();
     object.value2 = m_stream->ReadUInt16();
@@ -235,7 +237,7 @@ void XlParserVisitor::Visit(XlRevisionChangeCell& object) {
 
 void XlParserVisitor::Visit(XlRevisionFormat& object) {
     BeginRecord();
-    object.SetDataHeader(ReadRevisionDataHeader(*this));
+    object.SetDataHeader(NewDataHeader(*this));
     object.flags = m_stream->ReadUInt16();
     const uint16_t declared = m_stream->ReadUInt16();
     const uint16_t count = uint16_t(std::min<uint32_t>(declared, Left() / 8));
@@ -276,7 +278,7 @@ void XlParserVisitor::Visit(XlRevisionInsertDeleteEnd& object) {
 
 void XlParserVisitor::Visit(XlRevisionMove& object) {
     BeginRecord();
-    object.SetDataHeader(ReadRevisionDataHeader(*this));
+    object.SetDataHeader(NewDataHeader(*this));
     object.SetFirstRange(ReadRange(*this));
     object.SetSecondRange(ReadRange(*this));
     object.value16 = m_stream->ReadUInt16();
@@ -292,7 +294,7 @@ void XlParserVisitor::Visit(XlRevisionVersionNumber& object) {
 
 void XlParserVisitor::Visit(XlRevisionSort& object) {
     BeginRecord();
-    object.SetDataHeader(ReadRevisionDataHeader(*this));
+    object.SetDataHeader(NewDataHeader(*this));
     object.SetRange(ReadRange(*this));
     object.value = m_stream->ReadUInt16();
     const uint32_t count = m_stream->ReadUInt32();
@@ -332,7 +334,7 @@ void XlParserVisitor::Visit(XlRevisionSort& object) {
 
 void XlParserVisitor::Visit(XlRevisionAutoFmt& object) {
     BeginRecord();
-    object.SetDataHeader(ReadRevisionDataHeader(*this));
+    object.SetDataHeader(NewDataHeader(*this));
     object.SetRange(ReadRange(*this));
     object.value1 = m_stream->ReadUInt16();
     object.value2 = m_stream->ReadUInt16();
@@ -341,7 +343,7 @@ void XlParserVisitor::Visit(XlRevisionAutoFmt& object) {
 
 void XlParserVisitor::Visit(XlRevisionInsertShape& object) {
     BeginRecord();
-    object.SetDataHeader(ReadRevisionDataHeader(*this));
+    object.SetDataHeader(NewDataHeader(*this));
     object.value = m_stream->ReadUInt32();
     object.SetName(ReadContinuedString(object));
     EndRecord(object);
@@ -351,13 +353,13 @@ void XlParserVisitor::Visit(XlRevisionDeleteShape& object) { Visit(static_cast<X
 
 void XlParserVisitor::Visit(XlRevisionConflict& object) {
     BeginRecord();
-    object.SetDataHeader(ReadRevisionDataHeader(*this));
+    object.SetDataHeader(NewDataHeader(*this));
     EndRecord(object);
 }
 
 void XlParserVisitor::Visit(XlRevisionRenameSheet& object) {
     BeginRecord();
-    object.SetDataHeader(ReadRevisionDataHeader(*this));
+    object.SetDataHeader(NewDataHeader(*this));
     object.SetFirstName(ReadContinuedString(object));
     SkipZeroPadding(*this);
     object.SetSecondName(ReadContinuedString(object));
@@ -367,7 +369,7 @@ void XlParserVisitor::Visit(XlRevisionRenameSheet& object) {
 
 void XlParserVisitor::Visit(XlRevisionDefineName& object) {
     BeginRecord();
-    object.SetDataHeader(ReadRevisionDataHeader(*this));
+    object.SetDataHeader(NewDataHeader(*this));
     Skip(4);
     object.newFormulaSize = m_stream->ReadUInt16();
     object.newFlags = m_stream->ReadUInt32();
@@ -397,14 +399,14 @@ void XlParserVisitor::Visit(XlRevisionDefineName& object) {
 
 void XlParserVisitor::Visit(XlRevisionUserView& object) {
     BeginRecord();
-    object.SetDataHeader(ReadRevisionDataHeader(*this));
+    object.SetDataHeader(NewDataHeader(*this));
     object.SetIdentifier(ReadIdentifier(*this));
     EndRecord(object);
 }
 
 void XlParserVisitor::Visit(XlRevisionNote& object) {
     BeginRecord();
-    object.SetDataHeader(ReadRevisionDataHeader(*this));
+    object.SetDataHeader(NewDataHeader(*this));
     for (uint16_t& v : object.values) v = m_stream->ReadUInt16();
     object.SetBlock(ReadIdentifier(*this));
     object.value5 = m_stream->ReadInt32();

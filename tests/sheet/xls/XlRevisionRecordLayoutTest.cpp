@@ -551,4 +551,30 @@ TEST(XlRevisionRecordLayout, ContinuedTextsAreOneRecordOfTheHistory) {
     EXPECT_EQ(v->GetValue(), 0x0102);
 }
 
+// The visitor's own reading of the 14-byte head, at the stream's current position.
+TEST(XlRevisionRecordLayout, TheVisitorReadsTheHeadWhereTheStreamStands) {
+    TempFolder tmp;
+    const std::string path = tmp / "head.cfb";
+    xlstest::WriteCompoundFile(path, Bytes().record(0x0152, Head().u16(0x7788)).b);
+    void* file = FileOps_fopen(path.c_str(), "rb");
+    {
+        SsrwOORootStorage root;
+        root.Open(file, SSRW_READ);
+        std::unique_ptr<SsrwOOStorageStream> in(root.OpenStream(u"Workbook"));
+        XlParserVisitor parser(in.get());
+        XlHeader h;
+        parser.ReadHeader(h, XlVersion::Biff8);
+        XlRevisionConflict record(h);
+        auto head = std::make_unique<XlRevisionDataHeader>();
+        parser.ReadRevisionDataHeader(*head);
+        EXPECT_EQ(in->Tell(), 4u + 14u);
+        EXPECT_EQ(in->ReadUInt16(), 0x7788);
+        record.SetDataHeader(head.release());
+        ExpectHead(record);
+        in.reset();
+        root.Close(false);
+    }
+    FileOps_fclose(file);
+}
+
 }  // namespace
