@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <set>
+#include <sstream>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
 #include "sheet/engine/CellFormula.h"
 #include "sheet/xls/TLhFilterLoading.h"
+#include "tests/sheet/xls/PythonPeer.h"
 #include "tests/sheet/xls/TLhLoadTestSupport.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -430,5 +434,170 @@ TEST(LoadViews, FrozenPanesActiveCellsAndTheActiveSheetOfAGnumericWorkbook) {
             }
     }
 }
+
+// --- formats, sizes and merges as another reader sees them -------------------------------------
+
+// Every cell's XF with its font, every column and row run and every merge of a
+// workbook, as xlrd reads them, one tab-separated line each.
+const char* kFormatPeer = R"PY(import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+for si, sh in enumerate(b.sheets()):
+    for r in range(sh.nrows):
+        for c in range(sh.row_len(r)):
+            if sh.cell_type(r, c) == xlrd.XL_CELL_EMPTY:
+                continue
+            xfx = sh.cell_xf_index(r, c)
+            xf = b.xf_list[xfx]
+            f = b.font_list[xf.font_index]
+            a, bo, bg, pr = xf.alignment, xf.border, xf.background, xf.protection
+            print("C", si, r, c, xfx, a.hor_align, a.vert_align, a.text_wrapped, a.rotation, a.indent_level,
+                  a.shrink_to_fit, bo.left_line_style, bo.right_line_style, bo.bottom_line_style, bo.top_line_style,
+                  bo.left_colour_index, bo.right_colour_index, bo.bottom_colour_index, bo.top_colour_index,
+                  bg.fill_pattern, bg.pattern_colour_index, bg.background_colour_index,
+                  f.height, int(f.bold or f.weight > 400), f.italic, f.underline_type, f.struck_out, f.escapement, f.colour_index,
+                  xf.format_key, pr.cell_locked, pr.formula_hidden, f.name.encode("utf-8").hex(), sep="\t")
+    for cx, ci in sorted(sh.colinfo_map.items()):
+        print("W", si, cx, ci.width, ci.hidden, sep="\t")
+    for rx, ri in sorted(sh.rowinfo_map.items()):
+        print("H", si, rx, ri.height, ri.height_mismatch, ri.hidden, sep="\t")
+    for (r0, r1, c0, c1) in sh.merged_cells:
+        print("M", si, r0, r1 - 1, c0, c1 - 1, sep="\t")
+)PY";
+
+std::vector<std::vector<std::string>> PeerLines(const std::string& path) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(xlstest::RunPythonOn(kFormatPeer, path));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::istringstream f(line);
+        std::string field;
+        while (std::getline(f, field, '\t')) fields.push_back(field);
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
+std::string HexOf(const std::string& s) {
+    static const char* kDigits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+TL_Color PaletteColour(int index) { return TL_Color::Indexed(index < 64 ? index : -1); }
+
+class FormatsAsAnotherReaderSeesThem : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FormatsAsAnotherReaderSeesThem, CellFormatsFontsSizesAndMerges) {
+    const std::string path = std::string("fixtures/sheet/") + GetParam();
+    const auto lines = PeerLines(path);
+    if (lines.empty()) GTEST_SKIP() << "python3 with xlrd is not installed";
+    Book book;
+    ASSERT_EQ(Load(book, path), kLoaded);
+    CWorkbook& wb = *book.wb;
+    std::vector<std::string> differences;
+    auto differ = [&](const std::vector<std::string>& l, const char* what, long want, long got) {
+        if (want != got && differences.size() < 40) {
+            std::string where;
+            for (size_t i = 0; i < 4 && i < l.size(); ++i) where += l[i] + " ";
+            differences.push_back(where + what + ": file " + std::to_string(want) + ", loaded " + std::to_string(got));
+        }
+    };
+    static const int kHorizontal[8] = {0, 1, 2, 3, 5, 4, 6, 7};
+    static const int kVertical[5] = {2, 1, 0, 3, 4};
+    std::set<std::vector<int>> fileMerges, loadedMerges;
+    std::set<int> sheetsSeen;
+    int cells = 0;
+    for (const auto& l : lines) {
+        ASSERT_GE(l.size(), 3u) << l[0];
+        ISpreadSheet* sheet = wb.GetSheet(std::stoi(l[1]));
+        ASSERT_NE(sheet, nullptr);
+        auto n = [&](size_t i) { return std::stol(l[i]); };
+        if (l[0] == "C") {
+            ASSERT_EQ(l.size(), 33u);
+            TCellData d(int(n(2)), int(n(3)));
+            if (!sheet->GetCell(d)) {
+                differ(l, "cell present", 1, 0);
+                continue;
+            }
+            ++cells;
+            const TCellFormat& f = wb.GetCellFormats().At(d.m_nFormat);
+            differ(l, "horizontal", kHorizontal[n(5) & 7], f.m_horAlign);
+            differ(l, "vertical", n(6) < 5 ? kVertical[n(6)] : 1, f.m_verAlign);
+            differ(l, "wrap", n(7), f.m_bWrap);
+            differ(l, "rotation", n(8), f.m_nRotation);
+            differ(l, "indent", n(9), f.m_nIndent);
+            differ(l, "shrink", n(10), f.m_bShrinkToFit);
+            const TCellFormat::TBorderStyles styles[4] = {f.m_leftBorder, f.m_rightBorder, f.m_bottomBorder,
+                                                          f.m_topBorder};
+            const TL_Color* colours[4] = {&f.m_leftBorderColour, &f.m_rightBorderColour, &f.m_bottomBorderColour,
+                                          &f.m_topBorderColour};
+            for (int k = 0; k < 4; ++k) {
+                differ(l, "border style", n(11 + size_t(k)), styles[k]);
+                differ(l, "border colour", *colours[k] == TL_Color::Indexed(int(n(15 + size_t(k)))), 1);
+            }
+            differ(l, "fill pattern", n(19), f.m_nFillPattern);
+            if (n(19) != 0) {
+                differ(l, "pattern colour", f.m_patternFore == PaletteColour(int(n(20))), 1);
+                differ(l, "background colour", f.m_patternBack == PaletteColour(int(n(21))), 1);
+            }
+            TCellFont font;
+            wb.GetFonts().GetFont(f.m_nFont, font);
+            differ(l, "font height", n(22), font.m_nHeight);
+            differ(l, "bold", n(23), font.IsBold());
+            differ(l, "italic", n(24), (font.m_nFlags & kFontItalic) != 0);
+            const long underline = n(25) == 1 ? 1 : n(25) == 2 ? 2 : n(25) == 0x21 ? 5 : n(25) == 0x22 ? 6 : 0;
+            differ(l, "underline", underline, font.m_nFlags & kUnderlineMask);
+            differ(l, "strike", n(26), (font.m_nFlags & kFontStrike) != 0);
+            differ(l, "superscript", n(27) == 1, (font.m_nFlags & kFontSuperscript) != 0);
+            differ(l, "subscript", n(27) == 2, (font.m_nFlags & kFontSubscript) != 0);
+            const TL_Color fontColour = n(28) < 64 ? TL_Color::Indexed(int(n(28))) : TL_Color();
+            differ(l, "font colour", font.m_colour == fontColour, 1);
+            differ(l, "number format", n(29), wb.GetContentFormats().At(f.m_nNumberFormat)->GetId());
+            differ(l, "locked", n(30), f.m_bLocked);
+            differ(l, "formula hidden", n(31), f.m_bHidden);
+            differ(l, "font name", 1, HexOf(Utf8(*wb.GetFontNames().At(int32_t(font.m_nName)))) == l[32]);
+        } else if (l[0] == "W") {
+            const int column = int(n(2));
+            if (column > 255) continue;
+            differ(l, "column width", n(3) * 15 / 32, sheet->GetColumnRuns().SizeAt(column, -1));
+            const int32_t run = sheet->GetColumnRuns().FindRange(column);
+            differ(l, "column hidden", n(4), run >= 0 && sheet->GetColumnRuns().At(uint32_t(run)).m_info.m_bHidden);
+        } else if (l[0] == "H") {
+            const int row = int(n(2));
+            if (n(4)) differ(l, "row height", n(3), sheet->GetRowRuns().SizeAt(row, -1));
+            const int32_t run = sheet->GetRowRuns().FindRange(row);
+            differ(l, "row hidden", n(5), run >= 0 && sheet->GetRowRuns().At(uint32_t(run)).m_info.m_bHidden);
+        } else if (l[0] == "M") {
+            fileMerges.insert({int(n(1)), int(n(2)), int(n(4)), int(n(3)), int(n(5))});
+            if (sheetsSeen.insert(int(n(1))).second)
+                for (const TCellRange& m : sheet->GetMergedRegions().Query(TCellRange(0, 0, 0xFFFFF, 255)))
+                    loadedMerges.insert({int(n(1)), m.m_tl.m_nRow, m.m_tl.m_nCol, m.m_br.m_nRow, m.m_br.m_nCol});
+        } else {
+            FAIL() << "peer: " << l[0];
+        }
+    }
+    EXPECT_GT(cells, 0);
+    EXPECT_TRUE(differences.empty()) << [&] {
+        std::string all;
+        for (const std::string& d : differences) all += d + "\n";
+        return all;
+    }();
+    EXPECT_EQ(loadedMerges, fileMerges);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FormatsAsAnotherReaderSeesThem,
+                         ::testing::Values("sheet_formatting.xls", "sheet_formatting.gnumeric.xls", "sheet_numfmt.xls",
+                                           "sheet_numfmt.gnumeric.xls", "sheet_charts_images.xls", "sheet_pivot.xls",
+                                           "sheet_views.gnumeric.xls"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c) name += std::isalnum(uint8_t(*c)) ? *c : '_';
+                             return name;
+                         });
 
 }  // namespace
