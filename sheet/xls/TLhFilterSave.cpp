@@ -143,6 +143,31 @@ std::vector<RawRecord> ReadGroupRecords(XlBinaryReader& reader, int32_t position
     return records;
 }
 
+// A sheet's pivot tables: from the first view on, every record up to what
+// follows them in a sheet (the consolidation group, the windows, the end).
+std::vector<RawRecord> ReadPivotTableRecords(XlBinaryReader& reader, int32_t position) {
+    std::vector<RawRecord> records;
+    if (position < 0) return records;
+    XlWorkbookStream* stream = reader.Stream();
+    stream->Seek(position, 0);
+    for (;;) {
+        if (stream->Remaining() < 4) break;
+        const uint16_t number = stream->ReadUInt16();
+        const uint16_t length = stream->ReadUInt16();
+        const bool first = records.empty();
+        if (first ? number != 0x00B0
+                  : number == 0x023E || number == 0x003E || number == kEof || number == kBof || number == 0x0050)
+            break;
+        if (stream->Remaining() < length) throw CsException(kMalformed);
+        RawRecord record{number, std::vector<uint8_t>(length)};
+        uint32_t n = length;
+        if (length) stream->Read(record.payload.data(), n);
+        if (n != length) throw CsException(kMalformed);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
 void WriteRawRecords(XlBinaryWriter& writer, const std::vector<RawRecord>& records) {
     for (const RawRecord& r : records) {
         auto* bytes = new uint8_t[r.payload.size() ? r.payload.size() : 1];
@@ -184,13 +209,6 @@ void DropOtherGroups(XlPivotInfoTable& caches) {
         while (records.GetCount() > end) delete records.Detach(records.GetCount() - 1);
     }
 }
-
-// The records of a sheet's pivot tables (views, their fields, items, lines,
-// pages, data fields, formats, selections, rules and the later extensions).
-const std::initializer_list<uint16_t> kPivotTableRecords = {
-    0x00B0, 0x00B1, 0x00B2, 0x00B4, 0x00B5, 0x00B6, 0x00C5, 0x00F0, 0x00F1, 0x00F2, 0x00F4, 0x00F5,
-    0x00F6, 0x00F8, 0x00F9, 0x00FB, 0x0100, 0x0103, 0x0199, 0x0802, 0x080C, 0x080D, 0x080E, 0x080F,
-    0x0810, 0x0812, 0x0864, 0x003C};
 
 // A note names its cell by row and column first; a note whose cell went goes.
 bool MoveNote(const XlSheetEditLog& edits, std::vector<uint8_t>& payload) {
@@ -520,7 +538,7 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
             // range): an edited sheet goes without its pivot tables. They go as
             // the source holds them: the view extension's class drops its
             // shown-items count.
-            const std::vector<RawRecord> pivot = ReadGroupRecords(*m_reader, positions.pivotTables, kPivotTableRecords);
+            const std::vector<RawRecord> pivot = ReadPivotTableRecords(*m_reader, positions.pivotTables);
             if (!pivot.empty()) {
                 m_writer.AdvanceToGroup(XlWriteGroup::PivotTables);
                 WriteRawRecords(m_writer, pivot);

@@ -231,6 +231,22 @@ std::string LibreCsv(const std::string& path) {
     return csv.produced ? csv.text : "FAILED " + csv.log;
 }
 
+// The pivot tables LibreOffice finds in a file: their names and places as it
+// writes them into a document of its own format.
+std::string LibrePivotTables(const std::string& path) {
+    TempFolder scratch;
+    const officepeer::Conversion ods = officepeer::Convert(path, "ods", scratch);
+    if (!ods.produced) return "FAILED " + ods.log;
+    return xlstest::RunPythonOn(
+        "import sys, re, zipfile\n"
+        "x = zipfile.ZipFile(sys.argv[1]).read('content.xml').decode('utf-8')\n"
+        "for m in re.finditer(r'<table:data-pilot-table [^>]*>', x):\n"
+        "    t = m.group(0)\n"
+        "    print(re.search(r'table:name=\"([^\"]*)\"', t).group(1),"
+        " re.search(r'table:target-range-address=\"([^\"]*)\"', t).group(1))\n",
+        ods.outputPath);
+}
+
 std::string Xlrd(const std::string& path) {
     return xlstest::RunPythonOn(
         "import sys\n"
@@ -253,6 +269,7 @@ TEST(TLhFilterCarriedGroups, FixturesKeepTheirGroupsRecordForRecord) {
                                       "fixtures/sheet/sheet_numfmt.xls",           "fixtures/sheet/sheet_charts_images.xls",
                                       "fixtures/sheet/sheet_formatting.gnumeric.xls", "fixtures/sheet/sheet_formulas.xlt"};
     files.push_back(kPivot);
+    files.push_back("fixtures/sheet/sheet_pivot_options.xls");
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         TempFolder folder;
@@ -340,6 +357,8 @@ TEST(TLhFilterCarriedGroups, PivotTablesTheirCacheAndItsStorage) {
     }
     if (officepeer::Available()) {
         EXPECT_EQ(LibreCsv(output), LibreCsv(kPivot));
+        EXPECT_EQ(LibrePivotTables(output), LibrePivotTables(kPivot));
+        EXPECT_NE(LibrePivotTables(output).find("ByProduct"), std::string::npos);
     }
     const std::string xlrd = Xlrd(kPivot);
     if (!xlrd.empty()) {
@@ -365,6 +384,7 @@ TEST(TLhFilterCarriedGroups, AnEditedSheetLeavesItsPivotTablesOut) {
     EXPECT_EQ(Load(again, output), 0);
     if (officepeer::Available()) {
         EXPECT_EQ(LibreCsv(output).rfind("FAILED", 0), std::string::npos);
+        EXPECT_EQ(LibrePivotTables(output), "");
     }
     const std::string xlrd = Xlrd(output);
     EXPECT_EQ(xlrd.rfind("ERROR", 0), std::string::npos) << xlrd;
