@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "RXF_Excel/src/XlObjectModel/XlFormatting.h"
+#include "RXF_Excel/src/XlObjectModel/XlNames.h"
 #include "sheet/engine/CellFormula.h"
 #include "sheet/xls/TLhFilterLoading.h"
 #include "tests/sheet/xls/PythonPeer.h"
@@ -594,6 +595,48 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FormatsAsAnotherReaderSeesThem,
                          ::testing::Values("sheet_formatting.xls", "sheet_formatting.gnumeric.xls", "sheet_numfmt.xls",
                                            "sheet_numfmt.gnumeric.xls", "sheet_charts_images.xls", "sheet_pivot.xls",
                                            "sheet_views.gnumeric.xls"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c) name += std::isalnum(uint8_t(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// --- defined names ------------------------------------------------------------------------------
+
+const char* kNamePeer = R"PY(import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+for n in b.name_obj_list:
+    print(n.name.encode("utf-8").hex(), n.scope + 1, sep="\t")
+)PY";
+
+class NamesAsAnotherReaderSeesThem : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NamesAsAnotherReaderSeesThem, TheWorkbookHoldsEveryNameWithItsSheet) {
+    const std::string path = std::string("fixtures/sheet/") + GetParam();
+    const std::string peer = xlstest::RunPythonOn(kNamePeer, path);
+    if (peer.empty()) GTEST_SKIP() << "python3 with xlrd is not installed";
+    std::vector<std::pair<std::string, int>> want;
+    std::istringstream in(peer);
+    std::string hex, scope;
+    while (std::getline(in, hex, '\t') && std::getline(in, scope)) want.emplace_back(hex, std::stoi(scope));
+    ASSERT_FALSE(want.empty());
+    Book book;
+    ASSERT_EQ(Load(book, path), kLoaded);
+    XlNameTable* names = book.wb->GetNameTableHolder();
+    ASSERT_NE(names, nullptr);
+    std::vector<std::pair<std::string, int>> got;
+    for (uint32_t i = 0; i < names->Count(); ++i) {
+        const auto* name = dynamic_cast<const XlName*>(names->Record(i));
+        ASSERT_NE(name, nullptr);
+        // Names are numbered from 1, as formulas name them.
+        got.emplace_back(HexOf(Utf8(TextToString(names->GetName(i + 1)))), name->sheetIndex);
+    }
+    EXPECT_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, NamesAsAnotherReaderSeesThem,
+                         ::testing::Values("sheet_formatting.xls", "sheet_formatting.gnumeric.xls", "sheet_large.xls",
+                                           "sheet_numfmt.gnumeric.xls"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c) name += std::isalnum(uint8_t(*c)) ? *c : '_';
