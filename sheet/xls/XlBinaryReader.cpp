@@ -281,6 +281,9 @@ int32_t XlBinaryReader::ScanWorkbookGlobals(const std::u16string& password) {
                 m_documentProperties.noSaveExternalValues = record.GetNoSaveExternalValues();
                 m_documentProperties.hasEnvelope = record.GetHasEnvelope();
                 m_documentProperties.envelopeVisible = record.GetEnvelopeVisible();
+                m_documentProperties.envelopeInitDone = record.GetEnvelopeInitDone();
+                m_documentProperties.updateLinks = record.GetUpdateLinks();
+                m_documentProperties.hideBorderUnselectedLists = record.GetHideBorderUnselLists();
                 break;
             }
             case Rec::RrTabId: {
@@ -566,6 +569,9 @@ void XlBinaryReader::ReadSubstreamRecord(XlHeader& header) {
             page.notes = r->GetNotes();
             page.noOrient = r->GetNoOrient();
             page.usePage = r->GetUsePage();
+            page.endNotes = r->GetEndNotes();
+            page.printErrors = r->GetPrintErrors();
+            page.otherHighSetupFlags = r->GetHighFlagsOther();
             page.resolution = r->GetRes();
             page.verticalResolution = r->GetVRes();
             page.headerMargin = r->GetHeaderMargin();

@@ -148,6 +148,9 @@ void XlBinaryWriter::WriteDocumentProperties(const XlDocumentProperties* p) {
     book.SetNoSaveExternalValues(p->noSaveExternalValues);
     book.SetHasEnvelope(p->hasEnvelope);
     book.SetEnvelopeVisible(p->envelopeVisible);
+    book.SetEnvelopeInitDone(p->envelopeInitDone);
+    book.SetUpdateLinks(p->updateLinks);
+    book.SetHideBorderUnselLists(p->hideBorderUnselectedLists);
     WriteRecord(book, 2);
     XlCountry country;
     country.SetDefaultCountry(p->country);

@@ -223,6 +223,9 @@ void XlBinaryWriter::WritePageProperties(XlPageProperties* p) {
     setup.SetNotes(p->notes);
     setup.SetNoOrient(p->noOrient);
     setup.SetUsePage(p->usePage);
+    setup.SetEndNotes(p->endNotes);
+    setup.SetPrintErrors(p->printErrors);
+    setup.SetHighFlagsOther(p->otherHighSetupFlags);
     setup.SetRes(p->resolution);
     setup.SetVRes(p->verticalResolution);
     setup.SetHeaderMargin(p->headerMargin);
