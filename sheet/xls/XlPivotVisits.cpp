@@ -20,6 +20,9 @@ namespace {
 constexpr uint16_t kLineItemOptionMask = 0x1FF7;  // word bit 3 and bits 13 to 15 are not kept
 constexpr int32_t kSxExFixed = 24;
 constexpr int32_t kSxVdExShort = 10;
+// The field-option bits held as booleans; the others (the count of items an
+// automatic top list shows among them) are kept as one value and written back.
+constexpr uint32_t kSxVdExNamedFlags = 0x3E9F;
 constexpr uint32_t kSxSelectReserved = 22;
 
 // A string given by its count field: read when the count is at least 1.
@@ -548,8 +551,9 @@ void XlParserVisitor::Visit(XlSxVdEx& object) {
     object.SetFlag11(flags & 0x0800);
     object.SetFlag12(flags & 0x1000);
     object.SetFlag13(flags & 0x2000);
+    object.SetOtherFlags(flags & ~kSxVdExNamedFlags);
     if (object.Length() > kSxVdExShort) {
-        m_stream->ReadUInt8();
+        object.SetSkippedByte(m_stream->ReadUInt8());
         object.SetAutoShowCount(m_stream->ReadUInt8());
     }
     object.SetAutoSortField(m_stream->ReadUInt16());
@@ -564,9 +568,10 @@ void XlWriterVisitor::Visit(XlSxVdEx& object) {
         (object.GetFlag0() ? 0x0001 : 0) | (object.GetFlag1() ? 0x0002 : 0) | (object.GetFlag2() ? 0x0004 : 0) |
         (object.GetFlag3() ? 0x0008 : 0) | (object.GetFlag4() ? 0x0010 : 0) | (object.GetFlag7() ? 0x0080 : 0) |
         (object.GetFlag9() ? 0x0200 : 0) | (object.GetFlag10() ? 0x0400 : 0) | (object.GetFlag11() ? 0x0800 : 0) |
-        (object.GetFlag12() ? 0x1000 : 0) | (object.GetFlag13() ? 0x2000 : 0)));
+        (object.GetFlag12() ? 0x1000 : 0) | (object.GetFlag13() ? 0x2000 : 0) |
+        (object.GetOtherFlags() & ~kSxVdExNamedFlags)));
     if (object.Length() > kSxVdExShort) {
-        m_stream->WriteUInt8(0);
+        m_stream->WriteUInt8(object.GetSkippedByte());
         m_stream->WriteUInt8(object.GetAutoShowCount());
     }
     m_stream->WriteUInt16(object.GetAutoSortField());

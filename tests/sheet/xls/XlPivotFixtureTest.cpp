@@ -151,18 +151,13 @@ std::vector<uint8_t> FromHex(const std::string& hex) {
     return out;
 }
 
-// The peer's lines that start with one of the letters. Of SXVDEX the reader keeps
-// neither flags bits 24 to 31 (the count of items shown) nor byte 4: they are
-// written as 0.
+// The peer's lines that start with one of the letters.
 std::vector<std::string> Lines(const std::string& peer, const std::string& letters) {
     std::vector<std::string> out;
     std::istringstream in(peer);
     std::string line;
-    const std::string extendedField = "R 0100 ";
     while (std::getline(in, line)) {
         if (line.empty() || letters.find(line[0]) == std::string::npos) continue;
-        if (line.compare(0, extendedField.size(), extendedField) == 0 && line.size() >= extendedField.size() + 10)
-            line.replace(extendedField.size() + 6, 4, "0000");
         out.push_back(line);
     }
     return out;
@@ -410,6 +405,8 @@ TEST(PivotFixtureOptions, OptionsAsTheRecordsHoldThem) {
     }
     ASSERT_NE(topTwo, nullptr);
     EXPECT_TRUE(topTwo->GetFlag12());
+    // The top list shows two items; the count stands in the top byte of the flags.
+    EXPECT_EQ(topTwo->GetOtherFlags() >> 24, 2u);
     ASSERT_NE(share, nullptr);
     EXPECT_EQ(share->displayFormat, 6);
     ASSERT_NE(rows, nullptr);

@@ -103,7 +103,15 @@ TEST(XlPivotView, ExtendedFieldAndViewOptions) {
     const Bytes vdex = Bytes().u32(0xFFFFFFFF).u8(7).u8(10).u16(1).u16(2).u16(3).u32(0x12345678).u32(0x9ABCDEF0);
     Parsed p = Parse<XlSxVdEx>(Record(XlSxVdEx::kRecordNumber, vdex));
     EXPECT_EQ(As<XlSxVdEx>(p).GetAutoShowCount(), 10);
-    EXPECT_EQ(Payload(Write(*p.record)), Bytes().u32(0x3E9F).u8(0).u8(10).u16(1).u16(2).u16(3).u32(0).u32(0).b);
+    EXPECT_EQ(As<XlSxVdEx>(p).GetOtherFlags(), 0xFFFFC160u);
+    // Every flag bit and the byte before the count go back as read (the top
+    // byte of the flags counts the items an automatic top list shows); the
+    // bytes after the number format are written as zeros.
+    EXPECT_EQ(Payload(Write(*p.record)), Bytes().u32(0xFFFFFFFF).u8(7).u8(10).u16(1).u16(2).u16(3).u32(0).u32(0).b);
+    const Bytes topTwo = Bytes().u32(0x02001A00).u8(0xFF).u8(0xFF).u16(0xFFFF).u16(0).u32(0).u32(0);
+    Parsed t = Parse<XlSxVdEx>(Record(XlSxVdEx::kRecordNumber, topTwo));
+    EXPECT_EQ(As<XlSxVdEx>(t).GetOtherFlags() >> 24, 2u);
+    EXPECT_EQ(Payload(Write(*t.record)), topTwo.b);
 
     // Exactly 24 bytes: no strings, whatever the counts say.
     const Bytes bare = Bytes().u16(1).u16(3).u16(0).u16(0).u16(0).u16(0).u16(0).u16(0x0003).u16(0x00FF).u16(2).u16(0).u16(0);

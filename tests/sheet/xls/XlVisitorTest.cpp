@@ -461,10 +461,6 @@ TEST(XlWriterVisitor, RecordsOfTheFixturesWriteBackUnchanged) {
                     break;
                 case 0x007D: original[8] &= 0x07; original[9] &= 0x17; original[10] = original[11] = 0; break;
                 case 0x0200: original[12] = original[13] = 0; break;
-                case 0x0100:  // SXVDEX: flags bits 24 to 31 (the count of items shown) and byte 4 are not kept
-                    original[3] = 0;
-                    original[4] = 0;
-                    break;
                 case 0x0014:  // Header and Footer without text: an empty payload
                 case 0x0015:
                     if (original.size() >= 2 && U16(original, 0) == 0) original.clear();
