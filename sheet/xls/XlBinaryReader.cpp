@@ -460,8 +460,11 @@ void XlBinaryReader::ScanSubstream() {
         if (header.recordNumber == 0x01AA) {
             // Custom views: one position, every view passed over up to its end.
             m_substreamPositions.customViews = int32_t(m_stream->Tell());
+            // A view the end of the sheet cuts short ends there.
             while (header.recordNumber == 0x01AA) {
-                while (header.recordNumber != 0x01AB) m_parser->SkipToNextKind(header);
+                while (header.recordNumber != 0x01AB && header.recordNumber != Rec::Eof)
+                    m_parser->SkipToNextKind(header);
+                if (header.recordNumber == Rec::Eof) break;
                 m_parser->SkipToNextKind(header);
             }
             continue;

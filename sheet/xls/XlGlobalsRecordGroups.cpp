@@ -43,13 +43,16 @@ void XlBinaryReader::ReadPivotInfos(XlPivotInfoTable* table) {
         m_positions.pivotCaches = -1;
         return;
     }
+    // The routing slip and the custom view windows that may follow the last
+    // cache are groups of their own: a cache ends where one of them begins.
     while (header.recordNumber == Rec::SxStreamId) {
         auto info = std::make_unique<XlPivotInfo>();
         do {
             info->Add(FactoryRecord(header, *m_parser).release());
             m_parser->SkipRecordAndReadHeader(header, m_globalsVersion);
         } while (header.recordNumber != Rec::BoundSheet && header.recordNumber != Rec::SxStreamId &&
-                 header.recordNumber != Rec::UsesElfs && header.recordNumber != Rec::Eof);
+                 header.recordNumber != Rec::UsesElfs && header.recordNumber != Rec::Eof &&
+                 header.recordNumber != Rec::DocRoute && header.recordNumber != Rec::UserBView);
         table->AppendPivotInfo(info.release());
     }
     m_stream->Seek(-int32_t(m_parser->HeaderSize()), 1);

@@ -75,8 +75,10 @@ void XlBinaryReader::ReadPivotTable(XlPivotTable* table) {
     // holds the row lines, every later one the column lines.
     bool firstLines = true;
     m_parser->SkipRecordAndReadHeader(header, m_substreamVersion);
+    // The data consolidation group that may follow the last pivot table is not
+    // part of it.
     while (header.recordNumber != Rec::Eof && header.recordNumber != Rec::SxView &&
-           header.recordNumber != Rec::Window2) {
+           header.recordNumber != Rec::Window2 && header.recordNumber != Rec::DCon) {
         std::unique_ptr<XlRecord> record(createRecordForHeader(header));
         if (header.recordNumber == Rec::SxLi) {
             if (auto* lines = dynamic_cast<XlSxLi*>(record.get())) {
@@ -179,7 +181,8 @@ void XlBinaryReader::ReadCustomViews(XlCustomViewTable* table) {
             const bool last = header.recordNumber == Rec::UserSViewEnd;
             view->Add(FactoryRecord(header, *m_parser).release());
             m_parser->SkipRecordAndReadHeader(header, m_substreamVersion);
-            if (last) break;
+            // A view the end of the sheet cuts short ends there, unfinished.
+            if (last || header.recordNumber == Rec::Eof) break;
         }
         table->AddView(view.release());
     }

@@ -780,3 +780,44 @@ TEST(TLhFilterSave, DamagedSourcesFailCleanly) {
         }
     }
 }
+
+// A custom view cut short by the end of its sheet (no end record) is not
+// written: it would carry the records after it into the view.
+TEST(TLhFilterSave, AnUnfinishedCustomViewIsLeftOut) {
+    InstallFileOps();
+    TempFolder folder;
+    const std::string source = folder / "cut.xls";
+    Bytes begin;
+    for (int i = 0; i < 16; ++i) begin.u8(uint8_t(i + 1));
+    begin.u32(1).u32(100).u32(64).u32(3).u32(0).u16(0).u16(0).u16(0).u16(0);
+    begin.u32(0).u32(0).u32(0).u32(0).u16(0).u16(0);
+    Bytes globals;
+    globals.record(0x0809, xlstest::Biff8Bof());
+    const size_t boundSheet = globals.b.size() + 4;
+    globals.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("S"));
+    globals.record(0x000A, Bytes());
+    Bytes sheet;
+    sheet.record(0x0809, xlstest::Biff8Bof(0x0010));
+    sheet.record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0));
+    sheet.record(0x01AA, begin);
+    sheet.record(0x001D, ViewSelection());
+    sheet.record(0x000A, Bytes());
+    std::vector<uint8_t> stream = globals.b;
+    const uint32_t at = uint32_t(stream.size());
+    for (int i = 0; i < 4; ++i) stream[boundSheet + size_t(i)] = uint8_t(at >> (8 * i));
+    stream.insert(stream.end(), sheet.b.begin(), sheet.b.end());
+    xlstest::WriteCompoundFile(source, stream);
+
+    Book b;
+    b.wb->SnapshotFileOrder();
+    b.Number(0, 0, 1);
+    TLhFilter filter;
+    const std::string path = folder / "out.xls";
+    Save(filter, *b.wb, path, source);
+    const auto written = Substreams(path);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_TRUE(Only(written[1], {0x01AA, 0x01AB}).empty());
+    XlBinaryReader reader;
+    ASSERT_EQ(reader.Open(path, u""), 0);
+    EXPECT_EQ(ReadCells(reader, 0).at("0,0"), "n:1");
+}

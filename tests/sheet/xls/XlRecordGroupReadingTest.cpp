@@ -625,3 +625,72 @@ TEST(XlRecordGroupReading, ReaderMadeWithTheObjectFactory) {
     EXPECT_EQ(root.GetChildHeader(0)->type, 0xF000);
     EXPECT_EQ(Code([] { XlBinaryReader none(nullptr); }), 1003);
 }
+
+// The last pivot cache ends where a routing slip or a custom view window
+// begins, and the last pivot table where a data consolidation begins: each of
+// those is read as its own group, not carried inside the one before it.
+TEST(XlRecordGroupReading, PivotGroupsEndWhereTheNextGroupBegins) {
+    Bytes route = Bytes().u16(1).u16(0).u16(0).u16(0x0003);
+    for (int i = 0; i < 6; ++i) route.u16(0);
+    route.u32(0);
+    Bytes window;
+    window.u32(0).u32(0);
+    for (int i = 0; i < 16; ++i) window.u8(uint8_t(i + 1));
+    window.u32(10).u32(20).u32(300).u32(200).u16(600).u16(0).u16(0).u16(0).u16(0);
+    window.u16(1).u8(0).str8("V");
+    const struct {
+        const char* name;
+        uint16_t follower;
+        Bytes body;
+    } cases[] = {{"route", 0x00B8, route}, {"window", 0x01A9, window}};
+    for (const auto& c : cases) {
+        Bytes sheet;
+        sheet.record(0x00B0, SxView(1, 0));
+        sheet.record(0x00B5, LineItems(1, 0));
+        sheet.record(0x0050, Bytes().u16(9).u16(1).u16(0).u16(1));
+        sheet.record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0));
+        Bytes s;
+        s.record(0x0809, Biff8Bof());
+        s.record(0x00D5, Bytes().u16(1));
+        s.record(0x00E3, Bytes().u16(1));
+        s.record(c.follower, c.body);
+        if (c.follower == 0x00B8) s.record(0x00B9, Bytes().u16(1).u32(0).u8(0).str8("a"));
+        const size_t boundSheet = s.b.size() + 4;
+        s.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("A"));
+        s.record(0x000A, Bytes());
+        const uint32_t at = uint32_t(s.b.size());
+        for (int i = 0; i < 4; ++i) s.b[boundSheet + i] = uint8_t(at >> (8 * i));
+        s.record(0x0809, Biff8Bof(0x0010));
+        s.raw(sheet.b);
+        s.record(0x000A, Bytes());
+        TempFolder tmp;
+        const std::string path = tmp / "follow.xls";
+        WriteCompoundFile(path, s.b);
+        XlBinaryReader reader;
+        OpenFixture(reader, path.c_str());
+
+        XlPivotInfoTable caches;
+        reader.ReadPivotInfos(&caches);
+        ASSERT_EQ(caches.PivotInfoCount(), 1u) << c.name;
+        EXPECT_EQ(caches.GetPivotInfo(0)->Count(), 2u) << c.name;
+        if (c.follower == 0x00B8) {
+            XlRouting routing;
+            reader.ReadRouting(&routing);
+            EXPECT_EQ(routing.Count(), 2u);
+        } else {
+            XlCustomViewInfoTable windows;
+            reader.ReadCustomViewInfos(&windows);
+            EXPECT_EQ(windows.Count(), 1u);
+        }
+
+        reader.SelectSubstream(0);
+        XlPivotTable table;
+        reader.ReadPivotTable(&table);
+        ASSERT_EQ(table.Count(), 2u) << c.name;
+        EXPECT_EQ(table.Record(1)->RecordNumber(), 0x00B5);
+        XlDataConsolidationInfo consolidation;
+        reader.ReadDataConsolidation(&consolidation);
+        ASSERT_EQ(consolidation.Count(), 1u) << c.name;
+        EXPECT_NE(dynamic_cast<XlDCon*>(consolidation.Record(0)), nullptr);
+    }
+}
