@@ -94,6 +94,16 @@ int32_t TL_StringTable::AddRichString(CsString* text, Runs* runs) {
     std::unique_ptr<Runs> r(runs);
     if (!t) throw CsException(SheetError::BadIndex);
     m_entries.push_back(Entry{t.get(), r.get()});
+    // An entry without runs is a plain one that later equal texts reuse, unless
+    // an earlier plain entry holds the same text.
+    if (!r) {
+        try {
+            m_plainIndex.emplace(View(*t), GetCount() - 1);
+        } catch (...) {
+            m_entries.pop_back();
+            throw;
+        }
+    }
     t.release();
     r.release();
     return GetCount() - 1;

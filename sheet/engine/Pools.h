@@ -155,7 +155,8 @@ public:
     // Takes ownership; an equal plain entry is reused (the text deleted).
     int32_t FindOrAdd(CsString* text, bool& isNew);
     int32_t AddString(CsString* text);
-    // Always a new entry; takes ownership of both.
+    // Always a new entry; takes ownership of both. Without runs it is a plain
+    // entry that FindOrAdd reuses, as any other.
     int32_t AddRichString(CsString* text, Runs* runs);
     void Clear();
 

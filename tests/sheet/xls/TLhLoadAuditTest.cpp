@@ -150,6 +150,52 @@ TEST_F(LoadAudit, ASharedFormulaServesOnlyTheSheetItBelongsTo) {
     EXPECT_EQ(TokensAt(book, two, 1, 1), nine);
 }
 
+// --- cached texts of formulas ------------------------------------------------------------------
+
+TEST_F(LoadAudit, AFormulaTextResultReusesAnEqualStringOrAddsItsOwn) {
+    Bytes globals;
+    // Two shared strings, "abc" and "def".
+    globals.record(0x00FC, Bytes().u32(2).u32(2).u16(3).u8(0).str8("abc").u16(3).u8(0).str8("def"));
+    auto textFormula = [](uint16_t row) {
+        return Bytes()
+            .u16(row)
+            .u16(0)
+            .u16(15)
+            .u32(0)
+            .u16(0)
+            .u16(0xFFFF)
+            .u16(0)
+            .u32(0)
+            .u16(3)
+            .raw({0x17, 0x00, 0x00});  // an empty text constant: only the cached text matters here
+    };
+    Bytes body;
+    for (uint16_t r = 0; r < 3; ++r) body.record(0x0208, Row(r));
+    body.record(0x00FD, Bytes().u16(0).u16(1).u16(15).u32(1));
+    body.record(0x0006, textFormula(1)).record(0x0207, Bytes().u16(3).u8(0).str8("abc"));
+    body.record(0x0006, textFormula(2)).record(0x0207, Bytes().u16(3).u8(0).str8("xyz"));
+    const std::string path = Write(Workbook(globals, {{"S", 0, body}}));
+    Book book;
+    ASSERT_EQ(Load(book, path), kLoaded);
+    ISpreadSheet& s = *book.wb->GetSheet(0);
+    const TL_StringTable& strings = book.wb->GetStringTable();
+    const struct {
+        int row, column;
+        int32_t index;
+        const char* text;
+        bool formula;
+    } cases[] = {{0, 1, 1, "def", false}, {1, 0, 0, "abc", true}, {2, 0, 2, "xyz", true}};
+    for (const auto& c : cases) {
+        TCellData d(c.row, c.column);
+        ASSERT_TRUE(s.GetCell(d)) << c.text;
+        ASSERT_EQ(d.m_value.m_nType, kValueString) << c.text;
+        EXPECT_EQ(d.m_value.m_nString, c.index) << c.text;
+        EXPECT_EQ(Utf8(*strings.GetString(c.index)), c.text);
+        EXPECT_EQ(d.m_nFormula >= 0, c.formula) << c.text;
+    }
+    EXPECT_EQ(strings.GetCount(), 3);
+}
+
 // --- legacy obfuscation ---------------------------------------------------------------------
 
 // The key as the format defines it: a 16-bit shift register run over the low
