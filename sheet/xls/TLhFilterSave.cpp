@@ -191,22 +191,6 @@ constexpr uint32_t ScenarioTable = 45;
 
 constexpr uint16_t kHeaderFooterPicture = 0x0866;
 
-// A pivot cache is read up to the next cache or the sheet directory; the routing
-// slip and the custom view windows that may stand between them are their own
-// groups, written with those, so a cache ends where one of them begins.
-void DropOtherGroups(XlPivotInfoTable& caches) {
-    for (uint32_t i = 0; i < caches.PivotInfoCount(); ++i) {
-        CsSimpleHeapVector<XlRecord>& records = caches.GetPivotInfo(i)->Records();
-        uint32_t end = 0;
-        while (end < records.GetCount()) {
-            const uint16_t number = records.At(end)->RecordNumber();
-            if (number == 0x00B8 || number == 0x00B9 || number == 0x01A9) break;
-            ++end;
-        }
-        while (records.GetCount() > end) delete records.Detach(records.GetCount() - 1);
-    }
-}
-
 // A note names its cell by row and column first; a note whose cell went goes.
 bool MoveNote(const XlSheetEditLog& edits, std::vector<uint8_t>& payload) {
     if (payload.size() < 4) return false;
@@ -382,7 +366,6 @@ void WorkbookSaver::SaveWorkbook() {
         // table uses is allowed.
         std::unique_ptr<XlPivotInfoTable> caches =
             ReadCarried(CarriedType::PivotInfoTable, &XlBinaryReader::ReadPivotInfos);
-        DropOtherGroups(*caches);
         m_writer.WritePivotInfo(caches.get());
         // The custom view windows go as the source holds them: their class
         // writes display flags the source does not have.
