@@ -50,31 +50,6 @@ Bytes Table(uint16_t number, const std::string& name, uint16_t first, uint16_t l
     return b;
 }
 
-std::vector<uint8_t> OneSheetWorkbook(const Bytes& sheet) {
-    Bytes s;
-    s.record(0x0809, Biff8Bof());
-    const size_t boundSheet = s.b.size() + 4;
-    s.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("A"));
-    s.record(0x000A, Bytes());
-    const uint32_t at = uint32_t(s.b.size());
-    for (int i = 0; i < 4; ++i) s.b[boundSheet + i] = uint8_t(at >> (8 * i));
-    s.record(0x0809, Biff8Bof(0x0010));
-    s.raw(sheet.b);
-    s.record(0x000A, Bytes());
-    return s.b;
-}
-
-// The number of the record whose header the stream stands on; the stream stays there.
-uint16_t NextRecordNumber(XlBinaryReader& reader) {
-    XlWorkbookStream* stream = reader.Stream();
-    const uint32_t here = stream->Tell();
-    uint8_t head[2] = {};
-    uint32_t n = 2;
-    stream->Read(head, n);
-    stream->Seek(int32_t(here), 0);
-    return uint16_t(head[0] | head[1] << 8);
-}
-
 struct SheetFile {
     explicit SheetFile(const Bytes& sheet) {
         path = tmp / "features.xls";

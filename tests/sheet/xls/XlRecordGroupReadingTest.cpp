@@ -68,21 +68,6 @@ Bytes LineItems(uint16_t n, uint16_t firstIndex) {
     return b;
 }
 
-// A workbook of one worksheet whose records after its BOF are sheet.
-std::vector<uint8_t> OneSheetWorkbook(const Bytes& sheet) {
-    Bytes s;
-    s.record(0x0809, Biff8Bof());
-    const size_t boundSheet = s.b.size() + 4;
-    s.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("A"));
-    s.record(0x000A, Bytes());
-    const uint32_t at = uint32_t(s.b.size());
-    for (int i = 0; i < 4; ++i) s.b[boundSheet + i] = uint8_t(at >> (8 * i));
-    s.record(0x0809, Biff8Bof(0x0010));
-    s.raw(sheet.b);
-    s.record(0x000A, Bytes());
-    return s.b;
-}
-
 }  // namespace
 
 TEST(XlRecordGroupReading, NotesValidationHyperlinksAndFiltersOfRealWorkbooks) {
@@ -362,27 +347,18 @@ TEST(XlRecordGroupReading, HandMadeGroupsOfGlobalsAndSheet) {
     sheet.record(0x00AE, Bytes().u16(0).u16(0xFFFF).u16(0xFFFF).u16(0));
     sheet.record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0));
 
-    Bytes s;
-    s.record(0x0809, Biff8Bof());
-    const size_t boundSheet = s.b.size() + 4;
-    s.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("A"));
-    s.record(0x00D5, Bytes().u16(1));
-    s.record(0x00E3, Bytes().u16(1));
-    s.record(0x00D5, Bytes().u16(2));
-    s.record(0x0160, Bytes().u16(0));
-    s.record(0x01AE, Bytes().u16(1).u16(0x0401));
-    s.record(0x0059, Bytes().u16(1).u16(0));
-    s.record(0x005A, Bytes().u8(0).u8(0).u16(0).u8(1).u32(0).u32(0x40450000));  // 42
-    s.record(0x0017, Bytes().u16(1).u16(0).u16(0).u16(0));
-    s.record(0x000A, Bytes());
-    const uint32_t at = uint32_t(s.b.size());
-    for (int i = 0; i < 4; ++i) s.b[boundSheet + i] = uint8_t(at >> (8 * i));
-    s.record(0x0809, Biff8Bof(0x0010));
-    s.raw(sheet.b);
-    s.record(0x000A, Bytes());
+    Bytes globals;
+    globals.record(0x00D5, Bytes().u16(1));
+    globals.record(0x00E3, Bytes().u16(1));
+    globals.record(0x00D5, Bytes().u16(2));
+    globals.record(0x0160, Bytes().u16(0));
+    globals.record(0x01AE, Bytes().u16(1).u16(0x0401));
+    globals.record(0x0059, Bytes().u16(1).u16(0));
+    globals.record(0x005A, Bytes().u8(0).u8(0).u16(0).u8(1).u32(0).u32(0x40450000));  // 42
+    globals.record(0x0017, Bytes().u16(1).u16(0).u16(0).u16(0));
     TempFolder tmp;
     const std::string path = tmp / "groups.xls";
-    WriteCompoundFile(path, s.b);
+    WriteCompoundFile(path, OneSheetWorkbook(sheet, globals));
     XlBinaryReader reader;
     OpenFixture(reader, path.c_str());
 
@@ -649,23 +625,14 @@ TEST(XlRecordGroupReading, PivotGroupsEndWhereTheNextGroupBegins) {
         sheet.record(0x00B5, LineItems(1, 0));
         sheet.record(0x0050, Bytes().u16(9).u16(1).u16(0).u16(1));
         sheet.record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0));
-        Bytes s;
-        s.record(0x0809, Biff8Bof());
-        s.record(0x00D5, Bytes().u16(1));
-        s.record(0x00E3, Bytes().u16(1));
-        s.record(c.follower, c.body);
-        if (c.follower == 0x00B8) s.record(0x00B9, Bytes().u16(1).u32(0).u8(0).str8("a"));
-        const size_t boundSheet = s.b.size() + 4;
-        s.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("A"));
-        s.record(0x000A, Bytes());
-        const uint32_t at = uint32_t(s.b.size());
-        for (int i = 0; i < 4; ++i) s.b[boundSheet + i] = uint8_t(at >> (8 * i));
-        s.record(0x0809, Biff8Bof(0x0010));
-        s.raw(sheet.b);
-        s.record(0x000A, Bytes());
+        Bytes globals;
+        globals.record(0x00D5, Bytes().u16(1));
+        globals.record(0x00E3, Bytes().u16(1));
+        globals.record(c.follower, c.body);
+        if (c.follower == 0x00B8) globals.record(0x00B9, Bytes().u16(1).u32(0).u8(0).str8("a"));
         TempFolder tmp;
         const std::string path = tmp / "follow.xls";
-        WriteCompoundFile(path, s.b);
+        WriteCompoundFile(path, OneSheetWorkbook(sheet, globals));
         XlBinaryReader reader;
         OpenFixture(reader, path.c_str());
 

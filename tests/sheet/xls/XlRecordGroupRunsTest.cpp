@@ -20,30 +20,6 @@ using namespace xlstest;
 
 namespace {
 
-std::vector<uint8_t> OneSheetWorkbook(const Bytes& sheet) {
-    Bytes s;
-    s.record(0x0809, Biff8Bof());
-    const size_t boundSheet = s.b.size() + 4;
-    s.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("A"));
-    s.record(0x000A, Bytes());
-    const uint32_t at = uint32_t(s.b.size());
-    for (int i = 0; i < 4; ++i) s.b[boundSheet + i] = uint8_t(at >> (8 * i));
-    s.record(0x0809, Biff8Bof(0x0010));
-    s.raw(sheet.b);
-    s.record(0x000A, Bytes());
-    return s.b;
-}
-
-uint16_t NextRecordNumber(XlBinaryReader& reader) {
-    XlWorkbookStream* stream = reader.Stream();
-    const uint32_t here = stream->Tell();
-    uint8_t head[2] = {};
-    uint32_t n = 2;
-    stream->Read(head, n);
-    stream->Seek(int32_t(here), 0);
-    return uint16_t(head[0] | head[1] << 8);
-}
-
 const uint8_t kHyperlinkClsid[16] = {0xD0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11,
                                      0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B};
 

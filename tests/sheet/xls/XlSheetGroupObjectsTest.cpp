@@ -33,20 +33,6 @@ public:
     std::vector<uint32_t> asked;
 };
 
-std::vector<uint8_t> OneSheetWorkbook(const Bytes& sheet) {
-    Bytes s;
-    s.record(0x0809, Biff8Bof());
-    const size_t boundSheet = s.b.size() + 4;
-    s.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("A"));
-    s.record(0x000A, Bytes());
-    const uint32_t at = uint32_t(s.b.size());
-    for (int i = 0; i < 4; ++i) s.b[boundSheet + i] = uint8_t(at >> (8 * i));
-    s.record(0x0809, Biff8Bof(0x0010));
-    s.raw(sheet.b);
-    s.record(0x000A, Bytes());
-    return s.b;
-}
-
 TEST(XlSheetGroupObjects, MadeThroughTheReadersObjectFactory) {
     Bytes viewBegin;
     for (int i = 0; i < 16; ++i) viewBegin.u8(uint8_t(i + 1));

@@ -20,20 +20,6 @@ std::string TextOf(const OcText& t) {
     return out;
 }
 
-std::vector<uint8_t> OneSheetWorkbook(const Bytes& sheet) {
-    Bytes s;
-    s.record(0x0809, Biff8Bof());
-    const size_t boundSheet = s.b.size() + 4;
-    s.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("A"));
-    s.record(0x000A, Bytes());
-    const uint32_t at = uint32_t(s.b.size());
-    for (int i = 0; i < 4; ++i) s.b[boundSheet + i] = uint8_t(at >> (8 * i));
-    s.record(0x0809, Biff8Bof(0x0010));
-    s.raw(sheet.b);
-    s.record(0x000A, Bytes());
-    return s.b;
-}
-
 // A sort key as the record stores it: no count, a flags byte, 8-bit characters.
 Bytes Key(const std::string& text) { return Bytes().u8(0).raw(std::vector<uint8_t>(text.begin(), text.end())); }
 

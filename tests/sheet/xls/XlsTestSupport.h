@@ -60,6 +60,34 @@ inline Bytes Biff8Bof(uint16_t type = 0x0005) {
     return Bytes().u16(0x0600).u16(type).u16(0x1F5E).u16(1997).u32(0x000100C9).u32(0x0206);
 }
 
+// A workbook of one worksheet named "A" whose records after its BOF are sheet;
+// globals are records of the workbook globals after the sheet's directory entry.
+inline std::vector<uint8_t> OneSheetWorkbook(const Bytes& sheet, const Bytes& globals = Bytes()) {
+    Bytes s;
+    s.record(0x0809, Biff8Bof());
+    const size_t boundSheet = s.b.size() + 4;
+    s.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(1).u8(0).str8("A"));
+    s.raw(globals.b);
+    s.record(0x000A, Bytes());
+    const uint32_t at = uint32_t(s.b.size());
+    for (int i = 0; i < 4; ++i) s.b[boundSheet + i] = uint8_t(at >> (8 * i));
+    s.record(0x0809, Biff8Bof(0x0010));
+    s.raw(sheet.b);
+    s.record(0x000A, Bytes());
+    return s.b;
+}
+
+// The number of the record whose header the reader's stream stands on; the stream stays there.
+inline uint16_t NextRecordNumber(XlBinaryReader& reader) {
+    XlWorkbookStream* stream = reader.Stream();
+    const uint32_t here = stream->Tell();
+    uint8_t head[2] = {};
+    uint32_t n = 2;
+    stream->Read(head, n);
+    stream->Seek(int32_t(here), 0);
+    return uint16_t(head[0] | head[1] << 8);
+}
+
 // Writes a compound file whose root holds one stream of these bytes.
 inline void WriteCompoundFile(const std::string& path, const std::vector<uint8_t>& data,
                               const char16_t* name = u"Workbook") {
