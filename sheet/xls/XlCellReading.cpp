@@ -1,6 +1,7 @@
 // Reading the cells of the selected sheet: one cell record into one cell, the
 // cells of a MulRk or MulBlank handed out one by one, a formula with the records
 // that belong to it, Row records, and cells met ahead of their row block.
+#include <climits>
 #include <map>
 #include <memory>
 
@@ -90,7 +91,10 @@ void XlBinaryReader::ReadCell(XlCell* cell) {
             cell->column = r->GetColumn();
             cell->xf = r->GetXf();
             auto text = std::make_unique<XlString>();
-            text->SetSstIndex(int32_t(r->GetSstIndex()));
+            // An index no table can reach stays out of range rather than turning
+            // negative, which would read as a text without an index.
+            const uint32_t index = r->GetSstIndex();
+            text->SetSstIndex(index > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(index));
             cell->SetString(text.release());
             break;
         }
