@@ -7,14 +7,18 @@
 // a string cell without its string and of a string index beyond the table.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "RXF_Excel/src/XlObjectModel/XlCellRecords.h"
 #include "RXF_Excel/src/XlObjectModel/XlString.h"
 #include "sheet/xls/TLhFilterLoading.h"
+#include "tests/sheet/xls/PythonPeer.h"
 #include "tests/sheet/xls/TLhLoadTestSupport.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -529,5 +533,73 @@ TEST_F(SheetAudit, AStringIndexBeyondTheTableFailsWith1006AndKeepsWhatWasLoaded)
         EXPECT_EQ(book.wb->GetSheet(0)->GetCell(text), c.code == kLoaded);
     }
 }
+
+// --- cell formats of real workbooks ------------------------------------------------------------
+
+// The XF index of every cell and of every column, as xlrd reads them.
+const char* kXfPeer = R"PY(import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+for si, sh in enumerate(b.sheets()):
+    for r in range(sh.nrows):
+        for c in range(sh.row_len(r)):
+            if sh.cell_type(r, c) != xlrd.XL_CELL_EMPTY:
+                print("C", si, r, c, sh.cell_xf_index(r, c))
+    for cx, ci in sorted(sh.colinfo_map.items()):
+        print("W", si, cx, ci.xf_index)
+)PY";
+
+class XfIndexesOfFixtures : public ::testing::TestWithParam<const char*> {};
+
+// Each XF of the file becomes one engine format: every cell with the same XF
+// has the same format, cells of different XFs have different ones, and a
+// column takes the format its cells of the same XF have.
+TEST_P(XfIndexesOfFixtures, CellsAndColumnsOfOneXfShareOneEngineFormat) {
+    const std::string path = std::string("fixtures/sheet/") + GetParam();
+    const std::string peer = xlstest::RunPythonOn(kXfPeer, path);
+    if (peer.empty()) GTEST_SKIP() << "python3 with xlrd is not installed";
+    Book book;
+    ASSERT_EQ(Load(book, path), kLoaded);
+    std::map<std::pair<int, int>, int32_t> formatOfXf;  // (sheet, XF): engine format
+    std::map<int32_t, int> xfOfFormat;
+    int columns = 0;
+    std::istringstream in(peer);
+    std::string kind;
+    while (in >> kind) {
+        int sheet = 0;
+        ASSERT_TRUE(in >> sheet) << kind;
+        ISpreadSheet* s = book.wb->GetSheet(sheet);
+        ASSERT_NE(s, nullptr);
+        if (kind == "C") {
+            int row = 0, column = 0, xf = 0;
+            ASSERT_TRUE(in >> row >> column >> xf);
+            TCellData d(row, column);
+            ASSERT_TRUE(s->GetCell(d)) << row << "," << column;
+            auto known = formatOfXf.emplace(std::make_pair(sheet, xf), d.m_nFormat);
+            EXPECT_EQ(known.first->second, d.m_nFormat) << "XF " << xf << " at " << row << "," << column;
+            auto owner = xfOfFormat.emplace(d.m_nFormat, xf);
+            EXPECT_EQ(owner.first->second, xf) << "format " << d.m_nFormat;
+        } else {
+            ASSERT_EQ(kind, "W") << peer.substr(0, 200);
+            int column = 0, xf = 0;
+            ASSERT_TRUE(in >> column >> xf);
+            if (column > 255) continue;
+            auto known = formatOfXf.find(std::make_pair(sheet, xf));
+            if (known == formatOfXf.end()) continue;
+            ++columns;
+            EXPECT_EQ(s->GetColumnRuns().FormatAt(column), known->second) << "column " << column;
+        }
+    }
+    EXPECT_GT(columns, 0);
+    EXPECT_GT(formatOfXf.size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, XfIndexesOfFixtures,
+                         ::testing::Values("sheet_formatting.xls", "sheet_formatting.gnumeric.xls", "sheet_numfmt.xls",
+                                           "sheet_numfmt.gnumeric.xls", "sheet_pivot.xls", "sheet_large.xls"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c) name += std::isalnum(uint8_t(*c)) ? *c : '_';
+                             return name;
+                         });
 
 }  // namespace
