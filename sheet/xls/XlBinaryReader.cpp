@@ -39,6 +39,16 @@ constexpr size_t kXorMaxLength = 15;
 
 uint8_t RotateLeft2(uint8_t b) { return uint8_t((b << 2) | (b >> 6)); }
 
+// Whether the root holds a stream of that name; a storage of the name does not count.
+bool HoldsStream(SsrwOORootStorage& root, const char16_t* name) {
+    int32_t count = 0;
+    std::unique_ptr<SsrwOOStatInfo[]> entries(root.Enumerate(count));
+    const std::u16string wanted(name);
+    for (int32_t i = 0; i < count; ++i)
+        if (entries[i].IsStream() && wanted == entries[i].GetNameUtf16()) return true;
+    return false;
+}
+
 }  // namespace
 
 XlBinaryReader::XlBinaryReader() = default;
@@ -84,7 +94,7 @@ int32_t XlBinaryReader::Open(void* file, const std::u16string& password) {
 int32_t XlBinaryReader::OpenStorage(const std::u16string& password) {
     m_storage = std::make_unique<SsrwOORootStorage>();
     m_storage->Open(m_file, SSRW_READ);
-    if (!m_storage->Contains(u"Workbook")) throw CsException(XlReaderError::NoWorkbookStream);
+    if (!HoldsStream(*m_storage, u"Workbook")) throw CsException(XlReaderError::NoWorkbookStream);
     m_stream = std::make_unique<XlWorkbookStream>(m_storage->OpenStream(u"Workbook"));
     m_parser.reset(CreateParserVisitor());
     m_parser->SetSkipGeneric(false);

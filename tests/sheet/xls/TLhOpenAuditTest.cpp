@@ -314,6 +314,52 @@ TEST_F(OpenAudit, EncryptedStreamsReadBackAsTheirPlainBytesFromAnyPosition) {
     }
 }
 
+// Encrypted streams cut short anywhere, or with bytes changed (record lengths
+// among them, which move where payloads are decrypted), give a code or a load,
+// never a crash; the intact stream still loads.
+TEST_F(OpenAudit, DamagedEncryptedStreamsFailOrLoadWithoutCrashing) {
+    for (const SchemeCase& c : kSchemes) {
+        SCOPED_TRACE(NameOf(c.scheme));
+        const Lock lock = MakeLock(c.scheme, c.password);
+        std::vector<uint8_t> good = LockableWorkbook(lock.filePass);
+        Encrypt(good, lock);
+        for (size_t cut = 4; cut < good.size(); cut += 97) {
+            Book book;
+            Load(book, Write(std::vector<uint8_t>(good.begin(), good.begin() + long(cut))), c.password);
+        }
+        uint32_t seed = 4242;
+        for (int round = 0; round < 40; ++round) {
+            std::vector<uint8_t> bad = good;
+            for (int k = 0; k < 3; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                bad[(seed >> 8) % bad.size()] = uint8_t(seed >> 24);
+            }
+            Book book;
+            Load(book, Write(bad), c.password);
+        }
+        Book book;
+        ASSERT_EQ(Load(book, Write(good), c.password), kLoaded);
+        ExpectLockedWorkbookLoaded(book);
+    }
+}
+
+// A compound file whose "Workbook" entry is a storage holds no workbook stream.
+TEST_F(OpenAudit, AWorkbookStorageInsteadOfAStreamIsRefused) {
+    const std::string path = m_tmp / "storage.xls";
+    void* h = FileOps_fopen(path.c_str(), "w+b");
+    ASSERT_NE(h, nullptr);
+    {
+        SsrwOORootStorage root;
+        root.Create(h);
+        std::unique_ptr<SsrwOOStorage> storage(root.CreateStorage(u"Workbook"));
+        storage.reset();
+        root.Close(false);
+    }
+    FileOps_fclose(h);
+    Book book;
+    EXPECT_EQ(Load(book, path), 8004);
+}
+
 // --- how much of the password each method checks -------------------------------------------------
 
 // RC4 and RC4 CryptoAPI take the first 16 units of a longer password; XOR
