@@ -161,6 +161,8 @@ private:
         m_reader.GetWorksheetProperties(&properties);
         sheet.SetDefaultColumnWidth(int(properties.defaultColumnWidth) * 120);
         sheet.SetDefaultRowHeight(properties.defaultRowHeight);
+        // Kept so that a save writes the sheet's rows hidden by default again.
+        sheet.SetRowsHiddenByDefault(properties.rowsHidden != 0);
         if (cells) {
             // A base cell names a shared or array formula of its own sheet: one
             // left over from an earlier sheet must never serve this one.

@@ -491,6 +491,58 @@ TEST_F(SheetAudit, PanesTakeTheirKindOnlyWhenFrozenWithAPaneRecord) {
     }
 }
 
+// --- rows hidden by default ----------------------------------------------------------------------
+
+std::vector<std::pair<size_t, uint16_t>> DefaultRowHeights(const std::vector<uint8_t>& stream) {
+    std::vector<std::pair<size_t, uint16_t>> out;  // payload offset, flags
+    for (size_t p = 0; p + 4 <= stream.size();) {
+        const uint16_t n = uint16_t(stream[p] | stream[p + 1] << 8);
+        const uint16_t length = uint16_t(stream[p + 2] | stream[p + 3] << 8);
+        if (p + 4 + length > stream.size()) break;
+        if (n == 0x0225 && length >= 4) out.emplace_back(p + 4, uint16_t(stream[p + 4] | stream[p + 5] << 8));
+        p += 4 + length;
+    }
+    return out;
+}
+
+// A sheet whose rows are hidden unless a Row record says otherwise keeps that
+// choice through a load and a save over its source.
+TEST_F(SheetAudit, RowsHiddenByDefaultSurviveALoadAndASave) {
+    for (bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden);
+        std::vector<uint8_t> stream = xlstest::ReadCompoundStream("fixtures/sheet/sheet_numfmt.xls");
+        const auto heights = DefaultRowHeights(stream);
+        ASSERT_FALSE(heights.empty());
+        for (const auto& h : heights) {
+            const uint16_t flags = uint16_t(hidden ? h.second | 0x0002 : h.second & ~0x0002);
+            stream[h.first] = uint8_t(flags);
+            stream[h.first + 1] = uint8_t(flags >> 8);
+        }
+        const std::string source = Write(stream);
+        Book book;
+        ASSERT_EQ(Load(book, source), kLoaded);
+        for (int i = 0; i < book.wb->GetSheetCount(); ++i)
+            EXPECT_EQ(book.wb->GetSheet(i)->GetRowsHiddenByDefault(), hidden) << i;
+
+        const std::string output = m_tmp / ("saved" + std::to_string(m_count++) + ".xls");
+        void* out = FileOps_fopen(output.c_str(), "w+");
+        void* in = FileOps_fopen(source.c_str(), "r");
+        ASSERT_TRUE(out && in);
+        int32_t code = kLoaded;
+        try {
+            TLhFilter().SaveWithSource(out, in, *book.wb, nullptr);
+        } catch (const CsException& e) {
+            code = e.code;
+        }
+        FileOps_fclose(out);
+        FileOps_fclose(in);
+        ASSERT_EQ(code, kLoaded);
+        const auto saved = DefaultRowHeights(xlstest::ReadCompoundStream(output));
+        ASSERT_EQ(saved.size(), heights.size());
+        for (const auto& h : saved) EXPECT_EQ((h.second & 0x0002) != 0, hidden);
+    }
+}
+
 // --- failures --------------------------------------------------------------------------------------
 
 TEST(SheetAuditCells, AStringCellWithoutItsStringFailsWith3002) {
