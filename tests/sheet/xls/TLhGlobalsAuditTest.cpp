@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,6 @@
 #include "RXF_Excel/src/XlObjectModel/XlNames.h"
 #include "sheet/engine/IWorkbookStrings.h"
 #include "sheet/xls/TLhFilterLoading.h"
-#include "tests/sheet/xls/BiffWalk.h"
 #include "tests/sheet/xls/TLhLoadTestSupport.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -67,6 +67,7 @@ struct RawGlobals {
     bool date1904 = false;
     int sheets = 0;
     int names = 0;
+    std::vector<std::vector<uint8_t>> sstParts;  // the SST payload and its CONTINUE payloads
 };
 
 RawGlobals ReadGlobals(const std::vector<uint8_t>& stream) {
@@ -76,6 +77,8 @@ RawGlobals ReadGlobals(const std::vector<uint8_t>& stream) {
         const uint16_t number = U16(stream, at), length = U16(stream, at + 2);
         std::vector<uint8_t> payload(stream.begin() + long(at + 4), stream.begin() + long(at + 4 + length));
         at += 4 + length;
+        if (number == 0x003C && !records.empty() && records.back().first == 0x00FC) g.sstParts.push_back(payload);
+        if (number == 0x00FC) g.sstParts.assign(1, payload);
         if (number == 0x003C && !records.empty()) {
             records.back().second.insert(records.back().second.end(), payload.begin(), payload.end());
             continue;
@@ -107,6 +110,58 @@ RawGlobals ReadGlobals(const std::vector<uint8_t>& stream) {
         }
     }
     return g;
+}
+
+// One shared string: its characters and its runs as (first character, font) words.
+struct RawString {
+    std::u16string text;
+    std::vector<uint32_t> runs;
+    bool rich = false;
+};
+
+// The shared strings of the SST payload and its CONTINUE payloads: a string cut
+// inside its characters goes on after a flags byte, cut elsewhere without one.
+std::vector<RawString> ReadSharedStrings(const std::vector<std::vector<uint8_t>>& parts) {
+    std::vector<RawString> out;
+    if (parts.empty()) return out;
+    size_t k = 0, at = 8;
+    auto next = [&] {
+        if (++k >= parts.size()) throw std::runtime_error("a string runs past the table");
+        at = 0;
+    };
+    auto u8 = [&]() -> uint8_t {
+        while (at >= parts[k].size()) next();
+        return parts[k][at++];
+    };
+    auto u16 = [&]() -> uint16_t {
+        const uint8_t low = u8();
+        return uint16_t(low | u8() << 8);
+    };
+    const uint32_t unique = U32(parts[0], 4);
+    for (uint32_t i = 0; i < unique; ++i) {
+        RawString s;
+        const uint16_t count = u16();
+        const uint8_t flags = u8();
+        const uint16_t runs = flags & 0x08 ? u16() : 0;
+        uint32_t ext = 0;
+        if (flags & 0x04) ext = uint32_t(u16()) | uint32_t(u16()) << 16;
+        bool wide = flags & 1;
+        for (uint16_t c = 0; c < count; ++c) {
+            if (at >= parts[k].size()) {
+                next();
+                wide = parts[k].at(at++) & 1;
+            }
+            s.text.push_back(wide ? char16_t(u16()) : char16_t(u8()));
+        }
+        s.rich = runs != 0;
+        for (uint16_t r = 0; r < runs; ++r) {
+            s.runs.push_back(u16());
+            s.runs.push_back(u16());
+        }
+        for (uint32_t e = 0; e < ext; ++e) u8();
+        out.push_back(std::move(s));
+    }
+    return out;
 }
 
 // The engine font a FONT record becomes, its name aside.
@@ -375,15 +430,19 @@ TEST_P(GlobalsOfTheFile, EveryTableHoldsWhatTheRulesMakeOfTheRecords) {
     ASSERT_EQ(Load(book, path), kLoaded);
     CheckGlobals(g, book);
 
-    // Shared strings: entry i is the file's string i, equal texts included; the
-    // sheets may add the cached texts of formulas after them.
-    if (!biffwalk::Available()) return;
-    const biffwalk::Walk walk = biffwalk::Run(path);
-    ASSERT_TRUE(walk.ran);
+    // Shared strings: entry i is the file's string i with its runs as they
+    // stand, equal texts included; the sheets may add the cached texts of
+    // formulas after them.
+    const std::vector<RawString> strings = ReadSharedStrings(g.sstParts);
     const TL_StringTable& table = book.wb->GetStringTable();
-    ASSERT_GE(size_t(table.GetCount()), walk.strings.size());
-    for (const auto& [index, entry] : walk.strings)
-        ASSERT_EQ(Units(*table.GetString(int32_t(index))), entry.second) << index;
+    ASSERT_GE(size_t(table.GetCount()), strings.size());
+    for (size_t i = 0; i < strings.size(); ++i) {
+        ASSERT_EQ(Units(*table.GetString(int32_t(i))), strings[i].text) << i;
+        ASSERT_EQ(table.HasRuns(int32_t(i)), strings[i].rich) << i;
+        if (strings[i].rich) {
+            EXPECT_EQ(table.GetRuns(int32_t(i)), strings[i].runs) << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GlobalsOfTheFile,
