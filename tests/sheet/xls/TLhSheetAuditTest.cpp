@@ -364,6 +364,35 @@ TEST_F(SheetAudit, AChartSheetInFirstPlaceTakesItsNameAndDefaultsButNoCells) {
     EXPECT_EQ(d.GetMergedRegions().All(), (std::vector<TCellRange>{TCellRange(1, 1, 2, 2)}));
 }
 
+// Cells, columns and merges are read for worksheets and macro sheets only; a
+// code module becomes an empty sheet under its name.
+TEST_F(SheetAudit, MacroSheetsHoldCellsAndModulesStayEmpty) {
+    Bytes body;
+    body.record(0x0055, Bytes().u16(11));
+    body.record(0x007D, ColInfo(2, 2, 1024, 0));
+    body.record(0x0208, Row(0)).record(0x0203, Number(0, 0, 6));
+    body.record(0x00E5, Bytes().u16(1).u16(0).u16(1).u16(0).u16(1));
+    const struct {
+        uint8_t type;
+        bool cells;
+    } cases[] = {{0, true}, {1, true}, {6, false}};
+    std::vector<SheetSpec> sheets;
+    for (const auto& c : cases) sheets.push_back({"T" + std::to_string(c.type), c.type, body});
+    Book book;
+    ASSERT_EQ(Load(book, Write(Workbook(Bytes(), sheets))), kLoaded);
+    ASSERT_EQ(book.wb->GetSheetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(int(cases[i].type));
+        ISpreadSheet& s = *book.wb->GetSheet(i);
+        EXPECT_EQ(Utf8(s.GetName()), "T" + std::to_string(cases[i].type));
+        EXPECT_EQ(s.GetSheetKind(), 0);
+        EXPECT_EQ(s.GetDefaultColumnWidth(), 1320);
+        EXPECT_EQ(s.GetCellCount(), cases[i].cells ? 1u : 0u);
+        EXPECT_EQ(s.GetColumnRuns().GetCount(), cases[i].cells ? 1u : 0u);
+        EXPECT_EQ(s.GetMergedRegions().Count(), cases[i].cells ? 1 : 0);
+    }
+}
+
 // --- merges ------------------------------------------------------------------------------------
 
 TEST_F(SheetAudit, AWorksheetsMergesReplaceWhatItHeld) {
