@@ -650,6 +650,77 @@ TEST_F(HandMadeGlobals, AShortPaletteUnnamedFontsAndRepeatedFormats) {
     EXPECT_EQ(wb.GetActiveSheet(), 1);
 }
 
+// Globals a writer would not produce: the load takes them by the same rules,
+// with no crash and no entry the rules do not give.
+TEST_F(HandMadeGlobals, UnusualTablesLoadByTheSameRules) {
+    auto fonts = [](int n) {
+        Bytes b;
+        for (int i = 0; i < n; ++i) {
+            FontSpec f;
+            f.height = int16_t(200 + 20 * i);
+            f.icv = uint16_t(8 + i);
+            b.record(0x0031, FontRecord(f));
+        }
+        return b;
+    };
+    auto xf = [](uint16_t font, uint16_t parent, bool fontGiven, uint8_t pattern = 0, uint8_t fore = 64) {
+        XfSpec x;
+        x.font = font;
+        x.parent = parent;
+        x.style = parent == 0xFFF;
+        x.fontGiven = fontGiven;
+        x.patternGiven = pattern != 0;
+        x.pattern = pattern;
+        x.fore = fore;
+        return XfRecord(x);
+    };
+    struct Case {
+        const char* what;
+        Bytes globals;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"no formatting records at all", Bytes()});
+    {
+        Bytes b = fonts(4);
+        b.record(0x00E0, xf(3, 0xFFF, true)).record(0x00E0, xf(4, 0, true)).record(0x00E0, xf(5, 0, true));
+        cases.push_back({"four fonts and XFs naming the placeholder and past the end", b});
+    }
+    {
+        Bytes b = fonts(2);
+        b.record(0x0092, Bytes().u16(0));
+        b.record(0x00E0, xf(1, 0xFFF, true, 1, 8)).record(0x00E0, xf(0, 0xFFF, true, 1, 7));
+        cases.push_back({"an empty palette", b});
+    }
+    {
+        Bytes b = fonts(6);
+        // Each other's parent, its own parent, and a parent past the end.
+        b.record(0x00E0, xf(1, 1, false, 2, 10))
+            .record(0x00E0, xf(2, 0, false))
+            .record(0x00E0, xf(3, 2, false, 1, 12))
+            .record(0x00E0, xf(5, 0x800, false));
+        cases.push_back({"parents out of order", b});
+    }
+    {
+        Bytes b = fonts(1);
+        b.record(0x041E, FormatRecord(0xFFFF, "0.0"))
+            .record(0x041E, FormatRecord(0, "General!"))
+            .record(0x041E, FormatRecord(0xFFFF, "#"));
+        b.record(0x00E0, xf(0, 0xFFF, true));
+        XfSpec own;
+        own.ifmt = 0xFFFF;
+        b.record(0x00E0, XfRecord(own));
+        cases.push_back({"format indices at both ends", b});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> stream = Workbook(c.globals, {"Only"});
+        const std::string path = Write(stream);
+        Book book;
+        ASSERT_EQ(Load(book, path), kLoaded);
+        CheckGlobals(ReadGlobals(stream), book);
+    }
+}
+
 // The font a cell format takes: its own when the XF gives it or names a style
 // further on, otherwise the one it inherits; the number format is always its
 // own when the table holds it.
