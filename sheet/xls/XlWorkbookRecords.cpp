@@ -78,7 +78,10 @@ XlFont* MakeFont(const TCellFont* font, const CWorkbook& workbook, const XlSaveM
         case kUnderlineDoubleAccounting: record->underline = 0x22; break;
         default: record->underline = 0; break;
     }
-    if (!font->m_colour.IsAutomatic()) record->colorIndex = uint16_t(ColourIndex(font->m_colour, workbook, maps, 0xFFFF));
+    // A colour the workbook counts as automatic (an index outside its pool among
+    // them) keeps the record's automatic colour.
+    if (!isDefault(font->m_colour, workbook))
+        record->colorIndex = uint16_t(ColourIndex(font->m_colour, workbook, maps, 0xFFFF));
     record->family = uint8_t(font->m_nFamily);
     record->charSet = uint8_t(font->m_nCharSet);
     return record.release();
@@ -330,6 +333,10 @@ void BuildWorksheetProperties(ISpreadSheet& sheet, const XlWorksheetProperties* 
     // Whether the default height is the font's is the source's to say while
     // the height is the one it had.
     if (source->defaultRowHeight == properties.defaultRowHeight) properties.rowUnsynced = source->rowUnsynced;
+    // The standard width the source gives columns without their own width
+    // holds while the default width is the one it had; the engine keeps only
+    // the default width.
+    if (source->defaultColumnWidth == properties.defaultColumnWidth) properties.standardWidth = source->standardWidth;
     properties.printHeaders = source->printHeaders;
     properties.printGridlines = source->printGridlines;
     properties.gridSet = source->gridSet;
@@ -383,7 +390,13 @@ void BuildColumnTable(ISpreadSheet& sheet, const XlSaveMaps& maps, XlColumnTable
             }
         }
         record->SetWidth(width);
-        if (run.m_info.m_nFormat != -1) record->SetXf(int16_t(MapOr(maps.cellFormatMap, run.m_info.m_nFormat, 0xFFFF)));
+        // A column without a format of its own names the cell XF the default
+        // format is written as: a column's XF must be a cell XF, and XF 0 is
+        // the Normal style.
+        if (run.m_info.m_nFormat != -1)
+            record->SetXf(int16_t(MapOr(maps.cellFormatMap, run.m_info.m_nFormat, 0xFFFF)));
+        else
+            record->SetXf(int16_t(MapOr(maps.cellFormatMap, 0, record->GetXf())));
         record->SetHidden(run.m_info.m_bHidden ? 1 : 0);
         table.Add(record.release());
     }
@@ -612,9 +625,13 @@ void UpdateSheetPresentation(ISpreadSheet& sheet, bool active, XlSheetPresentati
     const TCellRef& topLeft = sheet.GetTopLeftCell();
     pane->horizontalSplit = uint16_t(freeze.m_nFrozenColumns);
     pane->verticalSplit = uint16_t(freeze.m_nFrozenRows);
-    pane->topRow = uint16_t(freeze.m_nFrozenRows > 0 ? freeze.m_nFrozenRows + topLeft.m_nRow : freeze.m_nFrozenRows);
-    pane->leftColumn =
-        uint16_t(freeze.m_nFrozenColumns > 0 ? freeze.m_nFrozenColumns + topLeft.m_nCol : freeze.m_nFrozenColumns);
+    // Cells past the file's last row or column (a sheet of a larger grid) are
+    // named by that last row or column, never by a number cut to 16 bits.
+    pane->topRow = freeze.m_nFrozenRows > 0 ? XlRef::RowFromSheet(freeze.m_nFrozenRows + topLeft.m_nRow)
+                                            : uint16_t(freeze.m_nFrozenRows);
+    pane->leftColumn = freeze.m_nFrozenColumns > 0
+                           ? XlRef::ColumnFromSheet(freeze.m_nFrozenColumns + topLeft.m_nCol)
+                           : uint16_t(freeze.m_nFrozenColumns);
 
     static constexpr int32_t kFilePane[4] = {XlPaneId::TopLeft, XlPaneId::TopRight, XlPaneId::BottomLeft,
                                              XlPaneId::BottomRight};
@@ -624,18 +641,18 @@ void UpdateSheetPresentation(ISpreadSheet& sheet, bool active, XlSheetPresentati
         if (!cell) continue;
         auto selection = std::make_unique<XlSelection>();
         selection->pane = kFilePane[k];
-        selection->activeRow = uint16_t(cell->m_nRow);
-        selection->activeColumn = uint16_t(cell->m_nCol);
+        selection->activeRow = XlRef::RowFromSheet(cell->m_nRow);
+        selection->activeColumn = XlRef::ColumnFromSheet(cell->m_nCol);
         auto range = std::make_unique<XlRef>(true);
-        range->firstRow = range->lastRow = uint16_t(cell->m_nRow);
-        range->firstColumn = range->lastColumn = uint16_t(cell->m_nCol);
+        range->firstRow = range->lastRow = selection->activeRow;
+        range->firstColumn = range->lastColumn = selection->activeColumn;
         selection->AddRef(range.release());
         presentation.SetSelection(kFilePane[k], selection.release());
     }
 
     XlWindow2& window = *presentation.Window2();
-    window.firstRow = uint16_t(topLeft.m_nRow);
-    window.firstColumn = uint16_t(topLeft.m_nCol);
+    window.firstRow = XlRef::RowFromSheet(topLeft.m_nRow);
+    window.firstColumn = XlRef::ColumnFromSheet(topLeft.m_nCol);
     const bool frozen = !(pane->horizontalSplit == 0xFFFF && pane->verticalSplit == 0xFFFF);
     window.frozen = frozen ? 1 : 0;
     window.frozenNoSplit = frozen ? 1 : 0;
@@ -646,9 +663,14 @@ void UpdateSheetPresentation(ISpreadSheet& sheet, bool active, XlSheetPresentati
 bool BuildMergeTable(ISpreadSheet& sheet, XlMergeTable& table) {
     table.ClearRefs();
     const std::vector<TCellRange> regions = sheet.GetMergedRegions().All();
-    if (regions.empty()) return false;
-    for (const TCellRange& r : regions) table.AddSheetArea(r.m_tl.m_nRow, r.m_tl.m_nCol, r.m_br.m_nRow, r.m_br.m_nCol);
-    return true;
+    for (const TCellRange& r : regions) {
+        // A region that starts past the file's last row or column is left out:
+        // cut back to the sheet it would merge cells that are not merged, and
+        // several such regions would overlap.
+        if (r.m_tl.m_nRow > XlRef::kLastRow || r.m_tl.m_nCol > XlRef::kLastColumn) continue;
+        table.AddSheetArea(r.m_tl.m_nRow, r.m_tl.m_nCol, r.m_br.m_nRow, r.m_br.m_nCol);
+    }
+    return table.RefCount() > 0;
 }
 
 }  // namespace VRN::XlsFilter

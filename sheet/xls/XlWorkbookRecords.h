@@ -105,7 +105,8 @@ void BuildRowBlocks(TL_Engine::ISpreadSheet& sheet, const XlSaveMaps& maps, XlRo
 // first presentation of table (a default one is made when it has none).
 void UpdateSheetPresentation(TL_Engine::ISpreadSheet& sheet, bool active, XlSheetPresentationTable& table);
 
-// False when the sheet has no merged regions.
+// False when the sheet has no merged regions the file can hold; regions that
+// start past its last row or column are left out.
 bool BuildMergeTable(TL_Engine::ISpreadSheet& sheet, XlMergeTable& table);
 
 // A string of the record model from engine text: one byte a character when every

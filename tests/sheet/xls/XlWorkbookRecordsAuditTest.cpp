@@ -1,0 +1,874 @@
+// The saving conversions field by field: fonts, strings, number and cell
+// formats, sheet settings, columns, rows and cells, views and merges built from
+// engine workbooks, and the fonts, palette and cell formats of real workbooks
+// loaded and rebuilt, held against the records the files hold.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sheet/app/WorkbookStrings.h"
+#include "sheet/engine/NewWorkbook.h"
+#include "sheet/engine/Workbook.h"
+#include "sheet/xls/XlWorkbookRecords.h"
+#include "tests/sheet/xls/TLhLoadTestSupport.h"
+#include "tests/sheet/xls/XlsTestSupport.h"
+
+using namespace VRN::TL_Engine;
+using namespace VRN::XlsFilter;
+
+namespace {
+
+struct Book {
+    VRN::TL_App::WorkbookStrings strings;
+    std::unique_ptr<CWorkbook> wb{CreateWorkbook(&strings, nullptr)};
+    ISpreadSheet& sheet() { return *wb->GetSheet(0); }
+    void Number(int row, int col, double v, int format = 0) {
+        TCellData c(row, col);
+        c.m_value = TCellValue::Number(v);
+        c.m_nFormat = format;
+        sheet().SetCell(c);
+    }
+    // Palette, fonts, number formats and cell formats, in the order a save builds them.
+    void BuildGlobals(XlSaveMaps& maps) {
+        XlColorTable colours;
+        XlFontTable fonts;
+        XlContentFormatTable formats;
+        XlCellFormatTable xfs;
+        BuildColorTable(*wb, colours, maps);
+        BuildFontTable(*wb, fonts, maps);
+        BuildFormatTable(*wb, formats, maps);
+        BuildCellFormatTable(*wb, xfs, maps);
+    }
+};
+
+OcText Text(const std::u16string& units) {
+    std::unique_ptr<XlString> s(MakeXlString(units.data(), uint32_t(units.size())));
+    return s->Text();
+}
+
+std::u16string Units(const OcText& text) {
+    std::u16string units;
+    for (uint32_t i = 0; i < text.length; ++i) units += char16_t(text.UnitAt(i));
+    return units;
+}
+
+// The first file font built from a workbook whose only font is font.
+std::unique_ptr<XlFont> FirstFont(Book& b, const TCellFont& font) {
+    b.wb->GetFonts().Clear();
+    b.wb->GetFonts().Append(font);
+    XlColorTable colours;
+    XlFontTable table;
+    XlSaveMaps maps;
+    BuildColorTable(*b.wb, colours, maps);
+    BuildFontTable(*b.wb, table, maps);
+    auto copy = std::make_unique<XlFont>();
+    *copy = *table.GetFont(0);
+    return copy;
+}
+
+// The XF built for format, appended to a new workbook's cell formats.
+struct BuiltXf {
+    Book b;
+    XlSaveMaps maps;
+    XlCellFormatTable table;
+    int index = -1;
+    explicit BuiltXf(const TCellFormat& format, int paletteSize = -1) {
+        if (paletteSize >= 0) {
+            b.wb->GetPalette().Clear();
+            for (int i = 0; i < paletteSize; ++i) b.wb->GetPalette().SetAt(i, 0x00010101u * uint32_t(i));
+        }
+        index = b.wb->GetCellFormats().Append(format);
+        XlColorTable colours;
+        XlFontTable fonts;
+        XlContentFormatTable formats;
+        BuildColorTable(*b.wb, colours, maps);
+        BuildFontTable(*b.wb, fonts, maps);
+        BuildFormatTable(*b.wb, formats, maps);
+        BuildCellFormatTable(*b.wb, table, maps);
+    }
+    const XlXf& xf() const { return *table.Get(uint32_t(index)); }
+};
+
+}  // namespace
+
+TEST(XlWorkbookRecordsAudit, FontFieldsFromTheEngineFont) {
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        int16_t weight;
+        TL_Color colour;
+        int32_t sss, uls;
+        uint8_t underlined, bold;
+        uint16_t bls, icv;
+    };
+    const Case cases[] = {
+        {"plain", 0, 400, TL_Color::Automatic(), 0, 0, 0, 0, 400, 0x7FFF},
+        {"superscript", kFontSuperscript, 400, TL_Color::Automatic(), 1, 0, 0, 0, 400, 0x7FFF},
+        {"subscript", kFontSubscript, 400, TL_Color::Automatic(), 2, 0, 0, 0, 400, 0x7FFF},
+        {"both: superscript wins", kFontSuperscript | kFontSubscript, 400, TL_Color::Automatic(), 1, 0, 0, 0, 400,
+         0x7FFF},
+        {"single", kUnderlineSingle, 400, TL_Color::Automatic(), 0, 0x01, 1, 0, 400, 0x7FFF},
+        {"double", kUnderlineDouble, 400, TL_Color::Automatic(), 0, 0x02, 1, 0, 400, 0x7FFF},
+        {"single accounting", kUnderlineSingleAccounting, 400, TL_Color::Automatic(), 0, 0x21, 1, 0, 400, 0x7FFF},
+        {"double accounting", kUnderlineDoubleAccounting, 400, TL_Color::Automatic(), 0, 0x22, 1, 0, 400, 0x7FFF},
+        {"unknown underline kind", 3, 400, TL_Color::Automatic(), 0, 0, 1, 0, 400, 0x7FFF},
+        {"bold", 0, 700, TL_Color::Automatic(), 0, 0, 0, 1, 700, 0x7FFF},
+        {"black weight", 0, 900, TL_Color::Automatic(), 0, 0, 0, 1, 900, 0x7FFF},
+        {"semi-bold is not bold", 0, 600, TL_Color::Automatic(), 0, 0, 0, 0, 400, 0x7FFF},
+        {"weight as loaded for normal", 0, 0, TL_Color::Automatic(), 0, 0, 0, 0, 400, 0x7FFF},
+        {"palette colour", 0, 400, TL_Color::Indexed(10), 0, 0, 0, 0, 400, 10},
+        {"fixed colour", 0, 400, TL_Color::Indexed(3), 0, 0, 0, 0, 400, 3},
+        {"index outside the pool is automatic", 0, 400, TL_Color::Indexed(70), 0, 0, 0, 0, 400, 0x7FFF},
+        {"rgb: nearest palette colour", 0, 400, TL_Color::RGB(0x0000FF), 0, 0, 0, 0, 400, 2},
+    };
+    for (const Case& c : cases) {
+        Book b;
+        TCellFont font;
+        font.m_nName = uint32_t(b.wb->AddFontName(new CsString("Arial")));
+        font.m_nFlags = c.flags;
+        font.m_nWeight = c.weight;
+        font.m_colour = c.colour;
+        const std::unique_ptr<XlFont> built = FirstFont(b, font);
+        const XlFont& f = *built;
+        EXPECT_EQ(f.escapement, c.sss) << c.what;
+        EXPECT_EQ(f.underline, c.uls) << c.what;
+        EXPECT_EQ(f.oldUnderline, c.underlined) << c.what;
+        EXPECT_EQ(f.oldBold, c.bold) << c.what;
+        EXPECT_EQ(f.weight, c.bls) << c.what;
+        EXPECT_EQ(f.colorIndex, c.icv) << c.what;
+    }
+
+    // Outline, shadow, italic and strike-out; family and character set by their low bytes.
+    Book b;
+    TCellFont font;
+    font.m_nName = uint32_t(b.wb->AddFontName(new CsString(u"\u0391\u03B2")));
+    font.m_nHeight = 310;
+    font.m_nFlags = kFontOutline | kFontShadow | kFontItalic | kFontStrike;
+    font.m_nFamily = 0x0122;
+    font.m_nCharSet = 0x01CC;
+    const std::unique_ptr<XlFont> built = FirstFont(b, font);
+    const XlFont& f = *built;
+    EXPECT_EQ(f.height, 310);
+    EXPECT_EQ(f.outline, 1);
+    EXPECT_EQ(f.shadow, 1);
+    EXPECT_EQ(f.italic, 1);
+    EXPECT_EQ(f.strikeOut, 1);
+    EXPECT_EQ(f.family, 0x22);
+    EXPECT_EQ(f.charSet, 0xCC);
+    ASSERT_NE(f.Name(), nullptr);
+    EXPECT_EQ(f.Name()->ToU16(), u"\u0391\u03B2");
+    EXPECT_EQ(f.Name()->Encoding(), XlEncoding::Utf16);
+}
+
+TEST(XlWorkbookRecordsAudit, FontColourPastTheWrittenPaletteIsUnmapped) {
+    // A pool of 70 colours: 64 reach the file, so colour 66 has no file index.
+    Book b;
+    for (int i = 64; i < 70; ++i) b.wb->GetPalette().SetAt(i, 0x00123456u);
+    ASSERT_EQ(b.wb->GetPalette().GetCount(), 70);
+    TCellFont font;
+    font.m_colour = TL_Color::Indexed(66);
+    EXPECT_EQ(FirstFont(b, font)->colorIndex, 0xFFFF);
+    font.m_colour = TL_Color::Indexed(63);
+    EXPECT_EQ(FirstFont(b, font)->colorIndex, 63);
+}
+
+TEST(XlWorkbookRecordsAudit, FontTableAlwaysIndexesFourFonts) {
+    // No engine font: four empty fonts, no map entries.
+    Book none;
+    none.wb->GetFonts().Clear();
+    XlFontTable table;
+    XlSaveMaps maps;
+    BuildFontTable(*none.wb, table, maps);
+    ASSERT_EQ(table.StoredCount(), 4u);
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(table.GetFont(i)->Name(), nullptr);
+        EXPECT_EQ(table.GetFont(i)->weight, 400);
+        EXPECT_EQ(table.GetFont(i)->colorIndex, 0x7FFF);
+    }
+    EXPECT_EQ(maps.fontMap.GetCount(), 0u);
+
+    // Four fonts and the placeholder, as loading leaves them: four written, no padding.
+    Book five;
+    five.wb->GetFonts().Clear();
+    for (int i = 0; i < 5; ++i) {
+        TCellFont f;
+        f.m_nHeight = int16_t(i == 4 ? 0 : 200 + 20 * i);
+        five.wb->GetFonts().Append(f);
+    }
+    BuildFontTable(*five.wb, table, maps);
+    ASSERT_EQ(table.StoredCount(), 4u);
+    EXPECT_EQ(table.GetFont(3)->height, 260);
+    EXPECT_EQ(maps.fontMap.GetCount(), 4u);
+    EXPECT_EQ(MapOr(maps.fontMap, 4, -1), -1);
+}
+
+TEST(XlWorkbookRecordsAudit, StringsAreCompressedOnlyWhenEveryUnitFitsOneByte) {
+    const struct {
+        std::u16string text;
+        int32_t encoding;
+    } cases[] = {
+        {u"", XlEncoding::Compressed},
+        {u"plain", XlEncoding::Compressed},
+        {u"caf\u00E9 \u00FF", XlEncoding::Compressed},
+        {u"\u0100", XlEncoding::Utf16},
+        {u"abc\u20AC", XlEncoding::Utf16},
+        {u"\U0001F600", XlEncoding::Utf16},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<XlString> s(MakeXlString(c.text.data(), uint32_t(c.text.size())));
+        EXPECT_EQ(s->Encoding(), c.encoding) << int(c.text.size());
+        EXPECT_EQ(s->CharCount(), c.text.size());
+        EXPECT_EQ(s->ToU16(), c.text);
+        EXPECT_EQ(s->SstIndex(), -1);
+    }
+}
+
+TEST(XlWorkbookRecordsAudit, OnlyFormatsOutsideTheBuiltInRangesGetRecords) {
+    Book b;
+    b.wb->GetContentFormats().Clear();
+    const int ids[] = {0, 22, 23, 36, 37, 49, 50, 164};
+    for (int id : ids) b.wb->GetContentFormats().Add(new ExcelContentFormat(id, CsString("0.0")));
+    XlContentFormatTable table;
+    XlSaveMaps maps;
+    BuildFormatTable(*b.wb, table, maps);
+    std::vector<int> written;
+    for (uint32_t i = 0; i < table.Count(); ++i)
+        written.push_back(static_cast<XlFormat*>(table.Record(i))->formatIndex);
+    EXPECT_EQ(written, (std::vector<int>{23, 36, 50, 164}));
+    for (int p = 0; p < 8; ++p) EXPECT_EQ(MapOr(maps.numberFormatMap, p, -1), ids[p]) << p;
+}
+
+TEST(XlWorkbookRecordsAudit, AlignmentTables) {
+    const int32_t horizontal[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 5}, {5, 4}, {6, 6}, {7, 7}, {8, 0}, {-1, 0}};
+    for (const auto& h : horizontal) {
+        TCellFormat f;
+        f.m_horAlign = TCellFormat::THorAlign(h[0]);
+        BuiltXf x(f);
+        EXPECT_EQ(x.xf().horizontalAlignment, h[1]) << h[0];
+        EXPECT_EQ(x.xf().alignmentUsed, 1);
+    }
+    const int32_t vertical[][2] = {{0, 2}, {1, 1}, {2, 0}, {3, 3}, {4, 4}, {5, 2}, {-1, 2}};
+    for (const auto& v : vertical) {
+        TCellFormat f;
+        f.m_verAlign = TCellFormat::TVerAlign(v[0]);
+        BuiltXf x(f);
+        EXPECT_EQ(x.xf().verticalAlignment, v[1]) << v[0];
+    }
+}
+
+TEST(XlWorkbookRecordsAudit, FillAndPatternColours) {
+    struct Case {
+        const char* what;
+        int32_t pattern;
+        TL_Color fore, back;
+        uint8_t used;
+        int32_t fls;
+        uint8_t icvFore, icvBack;
+    };
+    const Case cases[] = {
+        {"no pattern: colours stay", 0, TL_Color::Indexed(12), TL_Color::Indexed(13), 0, 0, 64, 65},
+        {"solid: no background", 1, TL_Color::Indexed(12), TL_Color::Indexed(13), 1, 1, 12, 65},
+        {"pattern: both colours", 3, TL_Color::Indexed(12), TL_Color::Indexed(13), 1, 3, 12, 13},
+        {"automatic colours stay", 3, TL_Color::Automatic(), TL_Color::Automatic(), 1, 3, 64, 65},
+        {"outside the pool stays", 3, TL_Color::Indexed(99), TL_Color::Indexed(99), 1, 3, 64, 65},
+        {"past the written palette", 3, TL_Color::Indexed(66), TL_Color::Indexed(67), 1, 3, 0xFF, 0xFF},
+    };
+    for (const Case& c : cases) {
+        TCellFormat f;
+        f.m_nFillPattern = c.pattern;
+        f.m_patternFore = c.fore;
+        f.m_patternBack = c.back;
+        BuiltXf x(f, 70);
+        EXPECT_EQ(x.xf().patternUsed, c.used) << c.what;
+        EXPECT_EQ(x.xf().fillPattern, c.fls) << c.what;
+        EXPECT_EQ(x.xf().foreColor, c.icvFore) << c.what;
+        EXPECT_EQ(x.xf().backColor, c.icvBack) << c.what;
+    }
+}
+
+TEST(XlWorkbookRecordsAudit, BordersOnlyWhenGiven) {
+    TCellFormat f;
+    f.m_bBorderSet = true;
+    f.m_leftBorder = TCellFormat::kBorderThin;
+    f.m_rightBorder = TCellFormat::kBorderSlantedDashDot;
+    f.m_bottomBorder = TCellFormat::kBorderNotSet;
+    f.m_topBorder = TCellFormat::kBorderDouble;
+    f.m_diagonalBorder = TCellFormat::kBorderHair;
+    f.m_nDiagonalLines = 3;
+    f.SetColours(TL_Color::Indexed(20), TL_Color::Indexed(21), TL_Color::Indexed(8), TL_Color::Indexed(9),
+                 TL_Color::Automatic(), TL_Color::Indexed(63), TL_Color::Indexed(64));
+    BuiltXf given(f);
+    const XlXf& xf = given.xf();
+    EXPECT_EQ(xf.borderUsed, 1);
+    const int32_t styles[5] = {1, 13, 0, 6, 7};  // left, right, bottom, top, diagonal
+    const uint8_t colours[5] = {8, 9, 0xFF, 63, 0xFF};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(xf.borderStyle[i], styles[i]) << i;
+        EXPECT_EQ(xf.borderColor[i], colours[i]) << i;
+    }
+    EXPECT_EQ(xf.diagonalFlags, 3);
+
+    f.m_bBorderSet = false;
+    BuiltXf clear(f);
+    EXPECT_EQ(clear.xf().borderUsed, 0);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(clear.xf().borderStyle[i], 0) << i;
+        EXPECT_EQ(clear.xf().borderColor[i], 0) << i;
+    }
+    EXPECT_EQ(clear.xf().diagonalFlags, 0);
+}
+
+TEST(XlWorkbookRecordsAudit, ExtendedAttributesOnlyWhenGiven) {
+    TCellFormat f;
+    f.m_bAlignmentSet = true;
+    f.m_nRotation = 45;
+    f.m_nParentStyle = 3;
+    f.m_nIndent = 2;
+    f.m_nReadingOrder = 2;
+    f.m_bLocked = false;
+    f.m_bHidden = true;
+    f.m_bStyleFormat = false;
+    f.m_bQuotePrefix = true;
+    f.m_bJustifyLastLine = true;
+    f.m_bShrinkToFit = true;
+    f.m_bMergedCell = true;
+    f.m_bProtectionSet = true;
+    f.m_bPivotButton = true;
+    f.m_bWrap = true;
+    BuiltXf given(f);
+    const XlXf& xf = given.xf();
+    EXPECT_EQ(xf.rotation, 45);
+    EXPECT_EQ(xf.parent, 3);
+    EXPECT_EQ(xf.indent, 2);
+    EXPECT_EQ(xf.readingOrder, 2);
+    EXPECT_EQ(xf.locked, 0);
+    EXPECT_EQ(xf.hidden, 1);
+    EXPECT_EQ(xf.style, 0);
+    EXPECT_EQ(xf.lotusPrefix, 1);
+    EXPECT_EQ(xf.justifyLast, 1);
+    EXPECT_EQ(xf.shrinkToFit, 1);
+    EXPECT_EQ(xf.mergeCell, 1);
+    EXPECT_EQ(xf.protectionUsed, 1);
+    EXPECT_EQ(xf.pivotButton, 1);
+    EXPECT_EQ(xf.wrap, 1);
+
+    // Made by the engine: a cell XF under XF 0, the rest at the record's defaults.
+    f.m_bAlignmentSet = false;
+    f.m_bStyleFormat = true;
+    BuiltXf made(f);
+    const XlXf defaults;
+    EXPECT_EQ(made.xf().style, 0);
+    EXPECT_EQ(made.xf().parent, 0);
+    EXPECT_EQ(made.xf().protectionUsed, 0);
+    EXPECT_EQ(made.xf().rotation, defaults.rotation);
+    EXPECT_EQ(made.xf().indent, defaults.indent);
+    EXPECT_EQ(made.xf().locked, defaults.locked);
+    EXPECT_EQ(made.xf().hidden, defaults.hidden);
+    EXPECT_EQ(made.xf().shrinkToFit, defaults.shrinkToFit);
+    EXPECT_EQ(made.xf().pivotButton, defaults.pivotButton);
+    EXPECT_EQ(made.xf().wrap, 1);  // wrap is not an extended attribute
+}
+
+TEST(XlWorkbookRecordsAudit, FontAndNumberFormatOfAnXf) {
+    Book b;
+    const int custom = b.wb->GetContentFormats().Add(new ExcelContentFormat(170, CsString("0.00%")));
+    const struct {
+        int32_t font, number;
+        uint16_t ifnt, ifmt;
+        uint8_t fontUsed, numberUsed;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 0},
+        {1, custom, 1, 170, 1, 1},
+        {5, 14, 0xFFFF, 14, 1, 1},       // the new workbook has fewer fonts
+        {0, 9999, 0, 0xFFFF, 0, 1},      // no such number format
+    };
+    for (const auto& c : cases) {
+        TCellFormat f;
+        f.m_nFont = c.font;
+        f.m_nNumberFormat = c.number;
+        const int i = b.wb->GetCellFormats().Append(f);
+        XlSaveMaps maps;
+        XlColorTable colours;
+        XlFontTable fonts;
+        XlContentFormatTable formats;
+        XlCellFormatTable table;
+        BuildColorTable(*b.wb, colours, maps);
+        BuildFontTable(*b.wb, fonts, maps);
+        BuildFormatTable(*b.wb, formats, maps);
+        BuildCellFormatTable(*b.wb, table, maps);
+        const XlXf& xf = *table.Get(uint32_t(i));
+        EXPECT_EQ(xf.font, c.ifnt) << c.font;
+        EXPECT_EQ(xf.format, c.ifmt) << c.number;
+        EXPECT_EQ(xf.fontUsed, c.fontUsed) << c.font;
+        EXPECT_EQ(xf.numberUsed, c.numberUsed) << c.number;
+    }
+}
+
+TEST(XlWorkbookRecordsAudit, SheetDirectoryWithoutASourceAndWorkbookWindowFromTheSource) {
+    Book b;
+    b.wb->InsertSheet(CsString(u"\u00DCbersicht"), 1);
+    b.wb->InsertSheet(CsString(u"\u8868"), 2);
+    XlSheetInfoTable table;
+    BuildSheetInfoTable(*b.wb, nullptr, nullptr, table);
+    ASSERT_EQ(table.Count(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(table.GetSheetVisibility(i), 0) << i;
+        EXPECT_EQ(table.GetSheetType(i), 0) << i;
+    }
+    EXPECT_EQ(table.Sheet(1)->Name()->Encoding(), XlEncoding::Compressed);
+    EXPECT_EQ(table.Sheet(2)->Name()->Encoding(), XlEncoding::Utf16);
+    EXPECT_EQ(table.Sheet(2)->Name()->ToU16(), u"\u8868");
+
+    // The source's windows stay as they were but for the active sheet and the
+    // selected-sheet count of the first.
+    XlDocumentPresentationTable windows;
+    windows.SetDefault();
+    windows.GetPresentation(0)->width = 9000;
+    windows.GetPresentation(0)->tabRatio = 321;
+    windows.GetPresentation(0)->selectedCount = 3;
+    auto* second = new XlDocumentPresentation();
+    second->activeSheet = 2;
+    windows.AddPresentation(second);
+    b.wb->SetActiveSheet(1);
+    UpdateDocumentPresentations(*b.wb, windows);
+    ASSERT_EQ(windows.Count(), 2u);
+    EXPECT_EQ(windows.GetPresentation(0)->activeSheet, 1);
+    EXPECT_EQ(windows.GetPresentation(0)->selectedCount, 1);
+    EXPECT_EQ(windows.GetPresentation(0)->width, 9000);
+    EXPECT_EQ(windows.GetPresentation(0)->tabRatio, 321);
+    EXPECT_EQ(windows.GetPresentation(1)->activeSheet, 2);
+
+    // Sheet identifiers replace the source's; automatic calculation in A1 style.
+    XlDocumentProperties properties;
+    auto* ids = new uint16_t[5]{7, 8, 9, 10, 11};
+    properties.SetSheetIds(ids, 5);
+    UpdateDocumentProperties(*b.wb, properties);
+    ASSERT_EQ(properties.SheetIdCount(), 3);
+    EXPECT_EQ(properties.SheetIds()[0], 0);
+    EXPECT_EQ(properties.SheetIds()[1], 1);
+    EXPECT_EQ(properties.dateBase, 1900);
+    b.wb->SetAutoRecalc(true);
+    XlCalculationProperties calc;
+    calc.maxIterations = 7;
+    BuildCalculationProperties(*b.wb, calc);
+    EXPECT_EQ(calc.calcMode, 1);
+    EXPECT_EQ(calc.refMode, 1);
+    EXPECT_EQ(calc.maxIterations, XlCalculationProperties().maxIterations);
+}
+
+TEST(XlWorkbookRecordsAudit, SheetPropertiesTakeFromTheSourceWhatTheEngineDoesNotHold) {
+    Book b;
+    b.sheet().SetDefaultColumnWidth(1079);  // 8 characters and a part
+    b.sheet().SetDefaultRowHeight(240);
+    b.sheet().SetRowsHiddenByDefault(true);
+    XlWorksheetProperties source;
+    source.defaultColumnWidth = 8;
+    source.standardWidth = 2450;
+    source.defaultRowHeight = 300;
+    source.rowUnsynced = 0;
+    source.rowsHidden = 0;
+    source.printHeaders = 1;
+    source.printGridlines = 1;
+    source.gridSet = 0;
+    source.extraSpaceAbove = 1;
+    source.extraSpaceBelow = 1;
+    source.showPageBreaks = 0;
+    source.dialogSheet = 1;
+    source.fitToPage = 1;
+    source.showOutlineSymbols = 0;
+    source.altExprEval = 1;
+    source.altFormulaEntry = 1;
+    source.record0061Present = 1;
+    source.tabColor = 17;
+    source.codeName = Text(u"Blatt1");
+    source.applyStyles = 1;
+    source.rowSumsBelow = 0;
+    source.columnSumsRight = 0;
+    source.rowLevels = 3;
+    auto* vertical = new XlBrk();
+    vertical->position = 4;
+    source.AddVerticalBreak(vertical);
+
+    XlWorksheetProperties p;
+    BuildWorksheetProperties(b.sheet(), &source, p);
+    EXPECT_EQ(p.defaultColumnWidth, 8);
+    EXPECT_EQ(p.standardWidth, 2450);  // the default width is the source's
+    EXPECT_EQ(p.defaultRowHeight, 240);
+    EXPECT_EQ(p.rowUnsynced, 0);  // 240, and another height than the source's
+    EXPECT_EQ(p.rowsHidden, 1);
+    EXPECT_EQ(p.printHeaders, 1);
+    EXPECT_EQ(p.printGridlines, 1);
+    EXPECT_EQ(p.gridSet, 0);
+    EXPECT_EQ(p.extraSpaceAbove, 1);
+    EXPECT_EQ(p.extraSpaceBelow, 1);
+    EXPECT_EQ(p.showPageBreaks, 0);
+    EXPECT_EQ(p.dialogSheet, 1);
+    EXPECT_EQ(p.fitToPage, 1);
+    EXPECT_EQ(p.showOutlineSymbols, 0);
+    EXPECT_EQ(p.altExprEval, 1);
+    EXPECT_EQ(p.altFormulaEntry, 1);
+    EXPECT_EQ(p.record0061Present, 1);
+    EXPECT_EQ(p.tabColor, 17);
+    EXPECT_EQ(Units(p.codeName), u"Blatt1");
+    ASSERT_EQ(p.VerticalBreakCount(), 1u);
+    EXPECT_EQ(p.GetVerticalBreak(0)->position, 4);
+    EXPECT_NE(p.GetVerticalBreak(0), vertical);
+    // Outline summaries, styles and outline levels are not taken over.
+    EXPECT_EQ(p.applyStyles, 0);
+    EXPECT_EQ(p.rowSumsBelow, 1);
+    EXPECT_EQ(p.columnSumsRight, 1);
+    EXPECT_EQ(p.rowLevels, 0);
+
+    // A default width changed since loading: the standard width is left out.
+    b.sheet().SetDefaultColumnWidth(1200);
+    b.sheet().SetDefaultRowHeight(300);
+    BuildWorksheetProperties(b.sheet(), &source, p);
+    EXPECT_EQ(p.defaultColumnWidth, 10);
+    EXPECT_EQ(p.standardWidth, -1);
+    EXPECT_EQ(p.rowUnsynced, 0);  // the source's flag for the source's height
+    BuildWorksheetProperties(b.sheet(), nullptr, p);
+    EXPECT_EQ(p.standardWidth, -1);
+    EXPECT_EQ(p.rowUnsynced, 1);
+    EXPECT_EQ(p.printGridlines, 0);
+    EXPECT_EQ(p.tabColor, -1);
+}
+
+TEST(XlWorkbookRecordsAudit, ColumnsNameCellXfs) {
+    Book b;
+    TCellFormat indented;
+    indented.m_nIndent = 1;
+    const int cellFormat = b.wb->GetCellFormats().Append(indented);
+    XlSaveMaps maps;
+    b.BuildGlobals(maps);
+    const int32_t firstCellXf = MapOr(maps.cellFormatMap, 0, -1);
+    ASSERT_GE(firstCellXf, 15);  // format 0 is the Normal style, written as a cell XF
+    b.sheet().SetDefaultColumnWidth(960);
+    b.sheet().GetColumnRuns().SetRange(0, 0, RowOrColumnInfo(100, -1, 0, false));
+    b.sheet().GetColumnRuns().SetRange(1, 1, RowOrColumnInfo(-1, cellFormat, 0, true));
+    b.sheet().GetColumnRuns().SetRange(2, 2, RowOrColumnInfo(480, 5000, 0, false));
+    XlColumnTable table;
+    BuildColumnTable(b.sheet(), maps, table);
+    ASSERT_EQ(table.Count(), 3u);
+    EXPECT_EQ(table.GetColumnWidth(0), 214);
+    EXPECT_EQ(table.GetColumnFormat(0), firstCellXf);
+    EXPECT_FALSE(table.IsColumnHidden(0));
+    EXPECT_EQ(table.GetColumnWidth(1), 2048);  // the default width
+    EXPECT_EQ(table.GetColumnFormat(1), MapOr(maps.cellFormatMap, cellFormat, -1));
+    EXPECT_EQ(table.GetColumnFormat(1), cellFormat);
+    EXPECT_TRUE(table.IsColumnHidden(1));
+    EXPECT_EQ(uint16_t(table.GetColumnFormat(2)), 0xFFFF);  // no such format
+}
+
+TEST(XlWorkbookRecordsAudit, RowPropertiesFromRowRuns) {
+    Book b;
+    b.sheet().SetDefaultRowHeight(260);
+    b.sheet().GetRowRuns().SetRange(1, 1, RowOrColumnInfo(-1, 16, 2, false));
+    b.sheet().GetRowRuns().SetRange(2, 2, RowOrColumnInfo(-1, 7000, 0, true));
+    b.sheet().GetRowRuns().SetRange(40, 40, RowOrColumnInfo(600, -1, 0, false));
+    b.Number(3, 1, 1);
+    b.Number(3, 4, 2);
+    XlSaveMaps maps;
+    maps.cellFormatMap[0] = 15;
+    maps.cellFormatMap[16] = 16;
+    EXPECT_EQ(CountRowBlocks(b.sheet()), 2);
+    XlCellTableInfo info;
+    ASSERT_TRUE(BuildCellTableInfo(b.sheet(), info));
+    EXPECT_EQ(info.rowAfterLast, 41u);  // the row runs reach further than the cells
+    EXPECT_EQ(info.columnAfterLast, 5u);
+    std::vector<XlRowProperties> rows;
+    int blocks = 0;
+    XlRowBlock block;
+    BuildRowBlocks(b.sheet(), maps, block, [&](XlRowBlock& blk) {
+        ++blocks;
+        for (uint32_t i = 0; i < blk.RowCount(); ++i) rows.push_back(*blk.Row(i)->Properties());
+    });
+    EXPECT_EQ(blocks, 2);
+    ASSERT_EQ(rows.size(), 4u);
+    // Row 1: a format and no height of its own.
+    EXPECT_EQ(rows[0].row, 1);
+    EXPECT_EQ(rows[0].defined, 1);
+    EXPECT_EQ(rows[0].xf, 16);
+    EXPECT_EQ(rows[0].formatted, 1);
+    EXPECT_EQ(rows[0].customHeight, 0);
+    EXPECT_EQ(rows[0].defaultHeight, 1);
+    EXPECT_EQ(rows[0].height, 260);
+    EXPECT_EQ(rows[0].outlineLevel, 0);
+    EXPECT_EQ(rows[0].hidden, 0);
+    // Row 2: hidden, with a format the file does not have.
+    EXPECT_EQ(rows[1].hidden, 1);
+    EXPECT_EQ(rows[1].xf, 0xFFFF);
+    EXPECT_EQ(rows[1].formatted, 1);
+    // Row 3: cells only.
+    EXPECT_EQ(rows[2].row, 3);
+    EXPECT_EQ(rows[2].formatted, 0);
+    EXPECT_EQ(rows[2].firstColumn, 1);
+    EXPECT_EQ(rows[2].columnAfterLast, 5);
+    // Row 40: its own height, in the second block.
+    EXPECT_EQ(rows[3].row, 40);
+    EXPECT_EQ(rows[3].height, 600);
+    EXPECT_EQ(rows[3].customHeight, 1);
+    EXPECT_EQ(rows[3].defaultHeight, 0);
+    EXPECT_EQ(rows[3].firstColumn, 0);
+    EXPECT_EQ(rows[3].columnAfterLast, 0);
+
+    // The column limit takes the column runs too.
+    b.sheet().GetColumnRuns().SetRange(9, 12, RowOrColumnInfo(300, -1, 0, false));
+    ASSERT_TRUE(BuildCellTableInfo(b.sheet(), info));
+    EXPECT_EQ(info.firstRow, 0u);
+    EXPECT_EQ(info.firstColumn, 0u);
+    EXPECT_EQ(info.columnAfterLast, 13u);
+}
+
+TEST(XlWorkbookRecordsAudit, CellFormatAndStringIndexLookups) {
+    Book b;
+    const int kept = b.wb->GetStringTable().AddString(new CsString("kept"));
+    XlSaveMaps maps;
+    XlStringTable strings;
+    BuildStringTable(*b.wb, strings, maps);
+    // A string added after the table was built has no shared-string index.
+    const int late = b.wb->GetStringTable().AddString(new CsString("late"));
+    const struct {
+        int32_t format;
+        TCellValue value;
+        int32_t kind;
+        uint16_t xf;
+        int32_t sst;
+    } cases[] = {
+        {-1, TCellValue::Number(1), XlCellKind::Number, 0xFFFF, 0},  // the record's default
+        {16, TCellValue::Number(2), XlCellKind::Number, 16, 0},
+        {9000, TCellValue::Number(3), XlCellKind::Number, 0xFFFF, 0},
+        {0, TCellValue::String(kept), XlCellKind::String, 15, MapOr(maps.stringMap, kept, -2)},
+        {0, TCellValue::String(late), XlCellKind::String, 15, -1},
+        {0, TCellValue::String(12345), XlCellKind::Blank, 15, 0},
+        {0, TCellValue::Boolean(false), XlCellKind::Boolean, 15, 0},
+        {16, TCellValue(), XlCellKind::Blank, 16, 0},  // formatted, no value
+    };
+    maps.cellFormatMap[0] = 15;
+    maps.cellFormatMap[16] = 16;
+    const int n = int(sizeof(cases) / sizeof(cases[0]));
+    for (int i = 0; i < n; ++i) {
+        TCellData c(0, i);
+        c.m_value = cases[i].value;
+        c.m_nFormat = cases[i].format;
+        b.sheet().SetCell(c);
+    }
+    XlRowBlock block;
+    int seen = 0;
+    BuildRowBlocks(b.sheet(), maps, block, [&](XlRowBlock& blk) {
+        ASSERT_EQ(blk.RowCount(), 1u);
+        ASSERT_EQ(blk.Row(0)->CellCount(), uint32_t(n));
+        for (int i = 0; i < n; ++i) {
+            const XlCell* cell = blk.Row(0)->Cell(uint32_t(i));
+            EXPECT_EQ(cell->row, 0) << i;
+            EXPECT_EQ(cell->column, i) << i;
+            EXPECT_EQ(cell->Kind(), cases[i].kind) << i;
+            EXPECT_EQ(cell->xf, cases[i].xf) << i;
+            if (cases[i].kind == XlCellKind::String) { EXPECT_EQ(cell->String()->SstIndex(), cases[i].sst) << i; }
+            if (cases[i].kind == XlCellKind::Boolean) { EXPECT_EQ(cell->Boolean(), 0) << i; }
+            EXPECT_EQ(cell->FormulaInfo(), nullptr) << i;
+            ++seen;
+        }
+    });
+    EXPECT_EQ(seen, n);
+}
+
+TEST(XlWorkbookRecordsAudit, FreezeKindsAndPanePositions) {
+    struct Case {
+        int32_t type, rows, columns;
+        int32_t pnnAct;
+        uint16_t x, y, rwTop, colLeft;
+        uint8_t frozen;
+    };
+    // First visible cell: row 10, column 3.
+    const Case cases[] = {
+        {1, 0, 2, 1, 2, 0, 0, 5, 1},
+        {2, 4, 0, 2, 0, 4, 14, 0, 1},
+        {3, 4, 2, 0, 2, 4, 14, 5, 1},
+        {0, -1, -1, 3, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0},
+        {-1, -1, -1, 3, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0},
+    };
+    for (const Case& c : cases) {
+        Book b;
+        TPaneInfo pane;
+        pane.m_nType = c.type;
+        pane.m_nFrozenRows = c.rows;
+        pane.m_nFrozenColumns = c.columns;
+        b.sheet().SetPane(pane);
+        b.sheet().SetTopLeftCell(TCellRef(10, 3));
+        XlSheetPresentationTable table;
+        UpdateSheetPresentation(b.sheet(), c.type == 1, table);
+        const XlSheetPresentation& p = *table.GetPresentation(0);
+        EXPECT_EQ(p.Pane()->activePane, c.pnnAct) << c.type;
+        EXPECT_EQ(p.Pane()->horizontalSplit, c.x) << c.type;
+        EXPECT_EQ(p.Pane()->verticalSplit, c.y) << c.type;
+        EXPECT_EQ(p.Pane()->topRow, c.rwTop) << c.type;
+        EXPECT_EQ(p.Pane()->leftColumn, c.colLeft) << c.type;
+        EXPECT_EQ(p.Window2()->frozen, c.frozen) << c.type;
+        EXPECT_EQ(p.Window2()->frozenNoSplit, c.frozen) << c.type;
+        EXPECT_EQ(p.Window2()->firstRow, 10) << c.type;
+        EXPECT_EQ(p.Window2()->firstColumn, 3) << c.type;
+        EXPECT_EQ(p.Window2()->selected, c.type == 1 ? 1 : 0) << c.type;
+        EXPECT_EQ(p.Window2()->active, c.type == 1 ? 1 : 0) << c.type;
+    }
+}
+
+TEST(XlWorkbookRecordsAudit, SelectionsReplaceTheSourcesPerPane) {
+    Book b;
+    b.sheet().SetPaneActiveCell(0, new TCellRef(2, 2));
+    b.sheet().SetPaneActiveCell(3, new TCellRef(70000, 300));  // past the file's grid
+    XlSheetPresentationTable table;
+    table.Reset();
+    XlSheetPresentation& p = *table.GetPresentation(0);
+    auto* pane = new XlPane();
+    pane->activePane = XlPaneId::BottomLeft;
+    p.SetPane(pane);
+    for (int32_t id : {XlPaneId::BottomLeft, XlPaneId::TopLeft}) {
+        auto* s = new XlSelection();
+        s->pane = id;
+        s->activeRow = 99;
+        p.SetSelection(id, s);
+    }
+    UpdateSheetPresentation(b.sheet(), true, table);
+    EXPECT_EQ(p.Pane(), pane);  // the source's pane, updated
+    EXPECT_EQ(pane->activePane, 3);
+    EXPECT_EQ(p.GetSelection(XlPaneId::BottomLeft), nullptr);
+    EXPECT_EQ(p.GetSelection(XlPaneId::TopRight), nullptr);
+    const XlSelection* topLeft = p.GetSelection(XlPaneId::TopLeft);
+    ASSERT_NE(topLeft, nullptr);
+    EXPECT_EQ(topLeft->pane, XlPaneId::TopLeft);
+    EXPECT_EQ(topLeft->activeRow, 2);
+    EXPECT_EQ(topLeft->activeColumn, 2);
+    ASSERT_EQ(topLeft->RefCount(), 1u);
+    const XlSelection* bottomRight = p.GetSelection(XlPaneId::BottomRight);
+    ASSERT_NE(bottomRight, nullptr);
+    EXPECT_EQ(bottomRight->activeRow, 65535);
+    EXPECT_EQ(bottomRight->activeColumn, 255);
+    ASSERT_EQ(bottomRight->RefCount(), 1u);
+    const XlRef* r = bottomRight->GetRef(0);
+    EXPECT_EQ(r->firstRow, 65535);
+    EXPECT_EQ(r->lastRow, 65535);
+    EXPECT_EQ(r->firstColumn, 255);
+    EXPECT_EQ(r->lastColumn, 255);
+}
+
+TEST(XlWorkbookRecordsAudit, MergesThatStartPastTheFilesGridAreLeftOut) {
+    Book b;
+    b.sheet().GetMergedRegions().Add(TCellRange(65534, 0, 70000, 1));  // runs past: cut at the last row
+    b.sheet().GetMergedRegions().Add(TCellRange(70000, 0, 70001, 1));
+    b.sheet().GetMergedRegions().Add(TCellRange(70002, 0, 70003, 1));
+    b.sheet().GetMergedRegions().Add(TCellRange(0, 300, 1, 301));
+    XlMergeTable table;
+    ASSERT_TRUE(BuildMergeTable(b.sheet(), table));
+    ASSERT_EQ(table.RefCount(), 1u);
+    EXPECT_EQ(table.GetRef(0)->firstRow, 65534);
+    EXPECT_EQ(table.GetRef(0)->lastRow, 65535);
+    EXPECT_EQ(table.GetRef(0)->lastColumn, 1);
+
+    Book past;
+    past.sheet().GetMergedRegions().Add(TCellRange(80000, 0, 80001, 1));
+    EXPECT_FALSE(BuildMergeTable(past.sheet(), table));
+    EXPECT_EQ(table.RefCount(), 0u);
+}
+
+// Fixtures loaded through the filter and their fonts, palette and cell formats
+// built again: what the engine keeps comes back as the file has it.
+TEST(XlWorkbookRecordsAudit, LoadedFormattingRebuildsAsTheFileHoldsIt) {
+    for (const char* path : {"fixtures/sheet/sheet_formatting.xls", "fixtures/sheet/sheet_formatting.gnumeric.xls",
+                             "fixtures/sheet/sheet_numfmt.xls"}) {
+        SCOPED_TRACE(path);
+        loadtest::Book book;
+        ASSERT_EQ(loadtest::Load(book, path), loadtest::kLoaded);
+        xlstest::InstallDefaultFileOps();
+        XlBinaryReader reader;
+        ASSERT_EQ(reader.Open(path, u""), 0);
+        XlColorTable fileColours;
+        XlFontTable fileFonts;
+        XlCellFormatTable fileXfs;
+        reader.ReadColorTable(&fileColours);
+        reader.ReadFontTable(&fileFonts);
+        reader.ReadCellFormatTable(&fileXfs);
+
+        XlSaveMaps maps;
+        XlColorTable colours;
+        XlFontTable fonts;
+        XlContentFormatTable formats;
+        XlCellFormatTable xfs;
+        BuildColorTable(*book.wb, colours, maps);
+        BuildFontTable(*book.wb, fonts, maps);
+        BuildFormatTable(*book.wb, formats, maps);
+        BuildCellFormatTable(*book.wb, xfs, maps, &fileXfs);
+
+        ASSERT_EQ(colours.GetColorCount(), fileColours.GetColorCount());
+        for (uint32_t i = 0; i < colours.GetColorCount(); ++i)
+            EXPECT_EQ(colours.GetColor(i), fileColours.GetColor(i)) << "colour " << i;
+
+        ASSERT_EQ(fonts.GetFontCount(), fileFonts.GetFontCount());
+        for (uint32_t k = 0; k < fonts.GetFontCount(); ++k) {
+            if (k == 4) continue;
+            const XlFont& a = *fonts.GetFont(k);
+            const XlFont& f = *fileFonts.GetFont(k);
+            SCOPED_TRACE(k);
+            EXPECT_EQ(a.height, f.height);
+            EXPECT_EQ(a.weight, f.oldBold || f.weight > 400 ? 700 : 400);
+            EXPECT_EQ(a.oldBold, f.oldBold || f.weight > 400 ? 1 : 0);
+            EXPECT_EQ(a.italic, f.italic);
+            EXPECT_EQ(a.strikeOut, f.strikeOut);
+            EXPECT_EQ(a.outline, f.outline);
+            EXPECT_EQ(a.shadow, f.shadow);
+            EXPECT_EQ(a.escapement, f.escapement);
+            EXPECT_EQ(a.underline, f.underline);
+            EXPECT_EQ(a.oldUnderline, f.oldUnderline || f.underline != 0 ? 1 : 0);
+            EXPECT_EQ(a.colorIndex, f.colorIndex < 64 ? f.colorIndex : 0x7FFF);
+            EXPECT_EQ(a.family, f.family);
+            EXPECT_EQ(a.charSet, f.charSet);
+            ASSERT_NE(a.Name(), nullptr);
+            EXPECT_EQ(a.Name()->ToU16(), f.Name() ? f.Name()->ToU16() : u"Arial");
+        }
+
+        ASSERT_EQ(xfs.Count(), fileXfs.Count());
+        for (uint32_t i = 0; i < xfs.Count(); ++i) {
+            const XlXf& a = *xfs.Get(i);
+            const XlXf& f = *fileXfs.Get(i);
+            SCOPED_TRACE(i);
+            if (f.fontUsed || f.parent > i) { EXPECT_EQ(a.font, f.font); }
+            EXPECT_EQ(a.format, f.format);
+            EXPECT_EQ(a.horizontalAlignment, f.horizontalAlignment);
+            EXPECT_EQ(a.verticalAlignment, f.verticalAlignment > 4 ? 1 : f.verticalAlignment);
+            if (f.patternUsed) {
+                EXPECT_EQ(a.fillPattern, f.fillPattern);
+                if (f.fillPattern != 0) {
+                    EXPECT_EQ(a.foreColor, f.foreColor < 64 ? f.foreColor : 64);
+                    if (f.fillPattern != 1) { EXPECT_EQ(a.backColor, f.backColor < 64 ? f.backColor : 65); }
+                }
+            }
+            EXPECT_EQ(a.wrap, f.wrap);
+            if (f.borderUsed) {
+                for (int s = 0; s < 5; ++s) {
+                    EXPECT_EQ(a.borderStyle[s], f.borderStyle[s]) << "side " << s;
+                    EXPECT_EQ(a.borderColor[s], f.borderColor[s] < 64 ? f.borderColor[s] : 0xFF) << "side " << s;
+                }
+                EXPECT_EQ(a.diagonalFlags, f.diagonalFlags);
+            }
+            EXPECT_EQ(a.rotation, f.rotation);
+            EXPECT_EQ(a.parent, f.parent);
+            EXPECT_EQ(a.indent, f.indent);
+            EXPECT_EQ(a.readingOrder, f.readingOrder);
+            EXPECT_EQ(a.locked, f.locked);
+            EXPECT_EQ(a.hidden, f.hidden);
+            EXPECT_EQ(a.style, f.style);
+            EXPECT_EQ(a.lotusPrefix, f.lotusPrefix);
+            EXPECT_EQ(a.justifyLast, f.justifyLast);
+            EXPECT_EQ(a.shrinkToFit, f.shrinkToFit);
+            EXPECT_EQ(a.mergeCell, f.mergeCell);
+            EXPECT_EQ(a.pivotButton, f.pivotButton);
+            EXPECT_EQ(a.numberUsed, f.numberUsed);
+            EXPECT_EQ(a.fontUsed, f.fontUsed);
+            EXPECT_EQ(a.alignmentUsed, f.alignmentUsed);
+            EXPECT_EQ(a.borderUsed, f.borderUsed);
+            EXPECT_EQ(a.patternUsed, f.patternUsed);
+            EXPECT_EQ(a.protectionUsed, f.protectionUsed);
+        }
+    }
+}
