@@ -3,7 +3,8 @@
 // it inherits, the shared strings, the date system, the active sheet, the names,
 // the external-reference entries and the sheet order. The records are decoded
 // here from the stream's bytes, apart from the reader, and the conversion rules
-// are applied to them independently. Hand-made workbooks add a short palette,
+// are applied to them independently; the colour pool is also held against the
+// palette another reader builds. Hand-made workbooks add a short palette,
 // unnamed and shared font names, indices the tables do not hold, and the text
 // encodings of the record model.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "RXF_Excel/src/XlObjectModel/XlNames.h"
 #include "sheet/engine/IWorkbookStrings.h"
 #include "sheet/xls/TLhFilterLoading.h"
+#include "tests/sheet/xls/PythonPeer.h"
 #include "tests/sheet/xls/TLhLoadTestSupport.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -451,6 +454,43 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GlobalsOfTheFile,
                                            "sheet_numfmt.xls", "sheet_numfmt.gnumeric.xls", "sheet_charts_images.xls",
                                            "sheet_pivot.xls", "sheet_pivot_options.xls", "sheet_views.gnumeric.xls",
                                            "sheet_formulas.xlt"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c) name += std::isalnum(uint8_t(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// The palette every colour index resolves through, as another reader builds it:
+// a file without a PALETTE record gets the default colours.
+const char* kPalettePeer = R"PY(import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+for k in range(64):
+    r, g, bl = b.colour_map[k]
+    print(k, r | g << 8 | bl << 16)
+)PY";
+
+class PaletteAsAnotherReaderSeesIt : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PaletteAsAnotherReaderSeesIt, EveryColourOfThePool) {
+    const std::string path = std::string("fixtures/sheet/") + GetParam();
+    const std::string peer = xlstest::RunPythonOn(kPalettePeer, path);
+    if (peer.empty()) GTEST_SKIP() << "python3 with xlrd is not installed";
+    Book book;
+    ASSERT_EQ(Load(book, path), kLoaded);
+    ASSERT_EQ(book.wb->GetPalette().GetCount(), 64);
+    std::istringstream in(peer);
+    int index = 0, seen = 0;
+    uint32_t colour = 0;
+    while (in >> index >> colour) {
+        EXPECT_EQ(book.wb->GetPalette().At(index), colour) << index;
+        ++seen;
+    }
+    EXPECT_EQ(seen, 64) << peer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PaletteAsAnotherReaderSeesIt,
+                         ::testing::Values("sheet_large.xls", "sheet_numfmt.xls", "sheet_pivot.xls",
+                                           "sheet_formatting.xls", "sheet_views.gnumeric.xls"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c) name += std::isalnum(uint8_t(*c)) ? *c : '_';
