@@ -87,26 +87,33 @@ struct FileCloser {
     }
 };
 
-// The payload of the source's FILEPASS record (the second record of its
-// workbook stream, never encrypted); empty when the source is not encrypted.
+// The payload of the source's FILEPASS record, never encrypted; empty when the
+// source is not encrypted. It follows the BOF, after a WRITEPROT when the file
+// is also reserved for writing; the whole globals are looked through, so that
+// an encrypted source is never taken for a plain one.
 std::vector<uint8_t> ReadSourceFilePass(XlBinaryReader& reader) {
     std::vector<uint8_t> payload;
     XlWorkbookStream* stream = reader.Stream();
     if (!stream) return payload;
     stream->Seek(0, 0);
-    if (stream->Remaining() < 4) return payload;
-    uint16_t number = stream->ReadUInt16();
-    uint16_t length = stream->ReadUInt16();
-    if (number != kBof || stream->Remaining() < uint32_t(length) + 4) return payload;
-    stream->Seek(length, 1);
-    number = stream->ReadUInt16();
-    length = stream->ReadUInt16();
-    if (number != kFilePass) return payload;
-    if (stream->Remaining() < length) throw CsException(kMalformed);
-    payload.resize(length);
-    uint32_t n = length;
-    stream->Read(payload.data(), n);
-    if (n != length) throw CsException(kMalformed);
+    if (stream->Remaining() < 4 || stream->ReadUInt16() != kBof) return payload;
+    stream->Seek(-2, 1);
+    // Record headers are stored in the clear.
+    while (stream->Remaining() >= 4) {
+        const uint16_t number = stream->ReadUInt16();
+        const uint16_t length = stream->ReadUInt16();
+        if (number == kEof) break;
+        if (stream->Remaining() < length) throw CsException(kMalformed);
+        if (number != kFilePass) {
+            stream->Seek(length, 1);
+            continue;
+        }
+        payload.resize(length);
+        uint32_t n = length;
+        if (length) stream->Read(payload.data(), n);
+        if (n != length || length == 0) throw CsException(kMalformed);
+        break;
+    }
     return payload;
 }
 
@@ -242,6 +249,10 @@ public:
         : m_writer(writer), m_reader(reader), m_workbook(workbook), m_progress(progress), m_encryption(encryption) {}
 
     void SaveWorkbook();
+    // Per sheet in order, the edits whose drawing anchors the written sheet
+    // still has to follow: set for the sheets rebuilt over a source sheet with
+    // edits, null for the others (new sheets, sheets copied as they stand).
+    const std::vector<const XlSheetEditLog*>& MovedAnchors() const { return m_movedAnchors; }
 
 private:
     void SaveSheet(int index, bool active);
@@ -275,6 +286,7 @@ private:
     const XlStreamEncryption* m_encryption;
     XlSaveMaps m_maps;
     XlObjectFactory m_factory;
+    std::vector<const XlSheetEditLog*> m_movedAnchors;
 };
 
 int WorkbookSaver::LoadedPosition(int sheet) const {
@@ -404,6 +416,7 @@ void WorkbookSaver::SaveWorkbook() {
     Report(m_progress, 40);
 
     const int n = m_workbook.GetSheetCount();
+    m_movedAnchors.assign(size_t(n), nullptr);
     for (int i = 0; i < n; ++i) {
         SaveSheet(i, i == m_workbook.GetActiveSheet());
         Report(m_progress, unsigned(40 + 60 * (i + 1) / n));
@@ -437,6 +450,7 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
     }
     const XlSheetEditLog unchanged;
     const XlSheetEditLog& here = edits ? *edits : unchanged;
+    if (moved) m_movedAnchors[size_t(index)] = edits;
     const XlSubstreamPositions positions = fromSource ? m_reader->SubstreamPositions() : XlSubstreamPositions();
 
     XlSheetInfo info;
@@ -735,6 +749,23 @@ std::vector<size_t> SheetPositions(const std::vector<uint8_t>& stream) {
     return positions;
 }
 
+// A workbook both encrypted and reserved for writing has its WRITEPROT between
+// the BOF and the FILEPASS. The stream is encrypted with the FILEPASS straight
+// after the BOF; the empty WRITEPROT behind it then moves in front of it: no
+// byte of either is encrypted, and every record after them stays in place.
+void WriteProtectFirst(std::vector<uint8_t>& stream) {
+    constexpr uint16_t kWriteProtect = 0x0086;
+    if (stream.size() < 4) return;
+    const size_t filePass = 4 + size_t(ChReadUInt16LE(stream.data() + 2));
+    if (filePass + 4 > stream.size() || ChReadUInt16LE(stream.data() + filePass) != kFilePass) return;
+    const size_t writeProtect = filePass + 4 + size_t(ChReadUInt16LE(stream.data() + filePass + 2));
+    if (writeProtect + 4 > stream.size() || ChReadUInt16LE(stream.data() + writeProtect) != kWriteProtect ||
+        ChReadUInt16LE(stream.data() + writeProtect + 2) != 0)
+        return;
+    std::rotate(stream.begin() + long(filePass), stream.begin() + long(writeProtect),
+                stream.begin() + long(writeProtect + 4));
+}
+
 // The output compound file: the written workbook stream (its drawings moved by
 // the sheets' edits, encrypted when asked) and every other entry of the written
 // file, which holds those of the source.
@@ -746,7 +777,10 @@ void AssembleOutput(void* output, const std::string& written, const XlStreamEncr
         for (size_t i = 0; i < positions.size() && i < moved->size(); ++i)
             if ((*moved)[i] && positions[i] < workbook.size()) MoveDrawingAnchors(workbook, positions[i], *(*moved)[i]);
     }
-    if (encryption) encryption->EncryptStream(workbook);
+    if (encryption) {
+        encryption->EncryptStream(workbook);
+        WriteProtectFirst(workbook);
+    }
     if (FileOps_fseek(output, 0, 0) != 0) throw CsException(SSRW_IO);
     SsrwOORootStorage root;
     root.Create(output);
@@ -789,6 +823,8 @@ void TLhFilter::SaveWithSource(void* output, void* source, CWorkbook& workbook, 
     }
 
     TemporaryFile written;
+    // The edits of the sheets whose drawings came from the source, by position.
+    std::vector<const XlSheetEditLog*> moved;
     {
         XlBinaryCopyingWriter writer;
         writer.Create(written.Utf8());
@@ -798,26 +834,14 @@ void TLhFilter::SaveWithSource(void* output, void* source, CWorkbook& workbook, 
         WorkbookSaver saver(writer, reader.get(), workbook, progress, encryption.get());
         saver.SaveWorkbook();
         writer.Close();
+        moved = saver.MovedAnchors();
     }
     if (reader) reader->Close();
-    // The edits of the sheets whose drawings came from the source, by position.
-    std::vector<const XlSheetEditLog*> moved;
-    if (source) {
-        for (int i = 0; i < workbook.GetSheetCount(); ++i) {
-            ISpreadSheet* sheet = workbook.GetSheet(i);
-            const XlSheetEditLog* edits = XlSheetEditLog::Of(*sheet);
-            moved.push_back(workbook.GetFileOrderIndex(sheet) >= 0 && edits && !edits->IsEmpty() ? edits : nullptr);
-        }
-    }
     AssembleOutput(output, written.Utf8(), encryption.get(), &moved);
-
-    // The saved file is the source of the next save: its sheets are in today's
-    // order and its addresses already moved.
-    workbook.SnapshotFileOrder();
-    for (int i = 0; i < workbook.GetSheetCount(); ++i) {
-        ISpreadSheet* sheet = workbook.GetSheet(i);
-        if (sheet->GetOpaqueFilterData(XlSheetEditLog::kFilterId)) sheet->SetOpaqueFilterData(nullptr);
-    }
+    // The sheets' order and edits stay as they are: the caller makes the
+    // output the next save's source (ForgetSourceEdits) only once it has put
+    // the file in place, and a save that does not get there leaves them for
+    // the next one over the same source.
 }
 
 void TLhFilter::Save(void* output, CWorkbook& workbook, iTLhFilterProgress* progress) {

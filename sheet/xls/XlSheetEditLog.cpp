@@ -166,6 +166,9 @@ void XlSheetEditObserver::OnDocEvent(TL_DocEvent& event) {
 TL_IDocumentObserver* TLhFilter::MakeEditObserver() { return new XlSheetEditObserver(); }
 
 void TLhFilter::ForgetSourceEdits(CWorkbook& workbook) {
+    // The saved file is the source of the next save: its sheets are in today's
+    // order and its addresses already moved.
+    workbook.SnapshotFileOrder();
     for (int i = 0; i < workbook.GetSheetCount(); ++i) {
         if (ISpreadSheet* sheet = workbook.GetSheet(i))
             if (auto* log = static_cast<XlSheetEditLog*>(sheet->GetOpaqueFilterData(XlSheetEditLog::kFilterId)))
