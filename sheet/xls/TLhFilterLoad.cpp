@@ -126,6 +126,7 @@ private:
         m_progress.Set(7);
 
         LoadSharedStrings(*strings, m_workbook, &m_progress);
+        m_maps.sharedStrings = m_workbook.GetStringTable().GetCount();
         strings.reset();
         LoadPalette(*colours, m_workbook, m_maps);
         LoadFonts(*fonts, m_workbook, m_maps);

@@ -38,6 +38,9 @@ struct LoadMaps {
     IndexMap fonts;
     IndexMap numberFormats;
     IndexMap cellFormats;
+    // Entries of the string table that are shared strings; texts the sheets
+    // add come after them. Negative: every entry is one.
+    int32_t sharedStrings = -1;
 };
 
 // A record-model text as UTF-16: one-byte texts widened as Latin-1, UTF-16 as

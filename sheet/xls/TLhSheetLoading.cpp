@@ -124,8 +124,10 @@ void LoadCell(const XlCell& cell, TCellData& out, CWorkbook& workbook, const Loa
             int32_t index = s->SstIndex();
             if (index >= 0) {
                 // The shared strings were loaded in order, so the index names the
-                // same entry; one beyond them names nothing.
-                if (index >= strings.GetCount()) throw CsException(CsError::IndexOutOfRange);
+                // same entry; one beyond them names nothing, not even a text a
+                // sheet added after them.
+                const int32_t shared = maps.sharedStrings >= 0 ? maps.sharedStrings : strings.GetCount();
+                if (index >= shared) throw CsException(CsError::IndexOutOfRange);
             } else {
                 index = strings.AddString(new CsString(TextToString(s->Text())));
             }

@@ -683,4 +683,18 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, XfIndexesOfFixtures,
                              return name;
                          });
 
+// Texts of Label cells join the string table after the shared strings; an index
+// of a LabelSst cell still reaches only the shared strings.
+TEST_F(SheetAudit, AStringIndexNeverReachesTextsAddedByTheSheets) {
+    Bytes first;
+    first.record(0x0208, Row(0)).record(0x0204, Label(0, 0, "own"));
+    Bytes second;
+    second.record(0x0208, Row(0)).record(0x00FD, Bytes().u16(0).u16(0).u16(0).u32(2));
+    Book book;
+    EXPECT_EQ(Load(book, Write(Workbook(FormatsAndStrings(), {{"A", 0, first}, {"B", 0, second}}))), 1006);
+    // The text of the first sheet was appended after the two shared strings.
+    ASSERT_EQ(book.wb->GetStringTable().GetCount(), 3);
+    EXPECT_EQ(Utf8(*book.wb->GetStringTable().GetString(2)), "own");
+}
+
 }  // namespace
