@@ -655,3 +655,43 @@ TEST(TLhSaveAudit, ASheetCopiedAsItStandsKeepsItsDrawingAnchors) {
     ASSERT_EQ(reader.Open(output, u""), 0);
     EXPECT_EQ(reader.SheetType(1), 1);
 }
+
+// Without a source only the workbook stream is written: no entry of another
+// file, no encryption even with a password given, and the writer's defaults
+// (styles, the interface and protection records) where nothing is carried.
+TEST(TLhSaveAudit, WithoutASourceOnlyTheWorkbookStreamIsWritten) {
+    xlstest::InstallDefaultFileOps();
+    TempFolder folder;
+    Document doc;
+    doc.Number(0, 3, 2, 9.5);
+    const std::string output = folder / "new.xls";
+    {
+        void* out = FileOps_fopen(output.c_str(), "w+");
+        ASSERT_NE(out, nullptr);
+        TLhFilter filter;
+        filter.SetPassword(lmstring(u"unused"));
+        filter.Save(out, *doc.wb, nullptr);
+        FileOps_fclose(out);
+    }
+    const std::string entries = xlstest::RunPythonOn(
+        "import sys\n"
+        "try:\n    import olefile\nexcept ImportError:\n    sys.exit(0)\n"
+        "o = olefile.OleFileIO(sys.argv[1])\n"
+        "print(sorted('/'.join(e) for e in o.listdir(streams=True, storages=True)))\n",
+        output);
+    if (!entries.empty()) EXPECT_EQ(entries, "['Workbook']\n");
+    std::map<uint16_t, int> counts;
+    for (const auto& [number, at] : RecordList(xlstest::ReadCompoundStream(output))) ++counts[number];
+    EXPECT_EQ(counts[kFilePass], 0);
+    EXPECT_EQ(counts[kWriteProtect], 0);
+    EXPECT_GT(counts[0x0293], 0);  // Style
+    EXPECT_EQ(counts[0x00E1], 1);  // InterfaceHdr
+    EXPECT_EQ(counts[0x005C], 1);  // WriteAccess
+    EXPECT_EQ(counts[0x0085], 1);  // BoundSheet8
+    EXPECT_EQ(counts[0x003D], 1);  // Window1
+    Document after;
+    ASSERT_EQ(Load(after, output), 0);
+    TCellData cell(3, 2);
+    ASSERT_TRUE(after.wb->GetSheet(0)->GetCell(cell));
+    EXPECT_EQ(cell.m_value.m_dNumber, 9.5);
+}
