@@ -695,3 +695,67 @@ TEST(TLhSaveAudit, WithoutASourceOnlyTheWorkbookStreamIsWritten) {
     ASSERT_TRUE(after.wb->GetSheet(0)->GetCell(cell));
     EXPECT_EQ(cell.m_value.m_dNumber, 9.5);
 }
+
+// Each file operation of a save over a source fails in turn: the save ends
+// with a CsException or succeeds, never anything else; its scratch files go
+// unless removing them was what failed; and a save that reports success wrote
+// a file that loads with its values.
+TEST(TLhSaveAudit, AFailingFileOperationEndsTheSaveCleanly) {
+    xlstest::InstallDefaultFileOps();
+    TempFolder folder;
+    const std::string source = folder / "small.xls";
+    {
+        Document doc;
+        doc.Number(0, 1, 1, 3);
+        void* out = FileOps_fopen(source.c_str(), "w+");
+        ASSERT_NE(out, nullptr);
+        TLhFilter filter;
+        filter.Save(out, *doc.wb, nullptr);
+        FileOps_fclose(out);
+    }
+    Document doc;
+    ASSERT_EQ(Load(doc, source), 0);
+    doc.Number(0, 2, 2, 4);
+    const std::string output = folder / "out.xls";
+    const std::shared_ptr<VRN::LM_FileOperations> ops = VRN::LMInstalledFileOperations();
+    struct Restore {
+        std::shared_ptr<VRN::LM_FileOperations> ops;
+        ~Restore() { VRN::LMInstallFileOperations(ops); }
+    } restore{ops};
+    int failures = 0;
+    for (uint64_t n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        std::ofstream(output, std::ios::binary) << "the old file";
+        void* out = FileOps_fopen(output.c_str(), "r+");
+        void* in = FileOps_fopen(source.c_str(), "r");
+        ASSERT_TRUE(out && in);
+        auto fault = std::make_shared<VRN::LM_FaultFileOperations>(ops);
+        fault->FailAt(VRN::LM_FaultFileOperations::OpAll & ~VRN::LM_FaultFileOperations::OpDelete, n);
+        VRN::LMInstallFileOperations(fault);
+        bool thrown = false, other = false;
+        try {
+            TLhFilter filter;
+            filter.SaveWithSource(out, in, *doc.wb, nullptr);
+        } catch (const CsException&) {
+            thrown = true;
+        } catch (...) {
+            other = true;
+        }
+        VRN::LMInstallFileOperations(ops);
+        FileOps_fclose(out);
+        FileOps_fclose(in);
+        EXPECT_FALSE(other);
+        EXPECT_TRUE(ScratchLeft().empty());
+        if (!thrown && !other) {
+            Document after;
+            ASSERT_EQ(Load(after, output), 0);
+            TCellData cell(2, 2);
+            ASSERT_TRUE(after.wb->GetSheet(0)->GetCell(cell));
+            EXPECT_EQ(cell.m_value.m_dNumber, 4);
+        } else {
+            ++failures;
+        }
+        if (!fault->Fired()) break;
+    }
+    EXPECT_GT(failures, 0);
+}
