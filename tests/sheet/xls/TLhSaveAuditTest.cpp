@@ -759,3 +759,79 @@ TEST(TLhSaveAudit, AFailingFileOperationEndsTheSaveCleanly) {
     }
     EXPECT_GT(failures, 0);
 }
+
+namespace {
+
+// Writes the file msoffcrypto makes of path decrypted with password to
+// decrypted; false when the two are not there or it fails.
+bool DecryptTo(const std::string& path, const std::string& password, const std::string& decrypted) {
+    const std::string out = xlstest::RunPythonOn(
+        "import sys\n"
+        "try:\n    import msoffcrypto\nexcept ImportError:\n    sys.exit(0)\n"
+        "f = msoffcrypto.OfficeFile(open(sys.argv[1], 'rb'))\n"
+        "f.load_key(password='" + password + "')\n"
+        "with open('" + decrypted + "', 'wb') as o:\n    f.decrypt(o)\n"
+        "print('ok')\n",
+        path);
+    return out == "ok\n";
+}
+
+}  // namespace
+
+// An encrypted copy of a workbook full of what is carried over (notes, links,
+// validations, conditional formats, drawings, page setup): saved over it, the
+// file decrypts to the same carried records as a save over the plain workbook.
+TEST(TLhSaveAudit, AnEncryptedSourceCarriesItsRecordsOverDecrypted) {
+    xlstest::InstallDefaultFileOps();
+    TempFolder folder;
+    // The encrypted copy: a FilePass after the BOF, everything behind it
+    // encrypted, the summary and other entries left out.
+    std::vector<uint8_t> stream = xlstest::ReadCompoundStream(kFormatting);
+    ASSERT_FALSE(stream.empty());
+    std::vector<uint8_t> template_(2 + 4 + 48, 0);
+    template_[0] = 1;
+    template_[2] = 1;
+    template_[4] = 1;
+    VRN::XlsFilter::XlStreamEncryption encryption(template_, u"Lumora1");
+    xlstest::Bytes filePass;
+    filePass.record(kFilePass, encryption.FilePass());
+    stream = InsertAt(stream, RecordList(stream)[1].second, filePass.b);
+    encryption.EncryptStream(stream);
+    const std::string source = folder / "encrypted.xls";
+    xlstest::WriteCompoundFile(source, stream);
+    const std::string check = folder / "check.xls";
+    if (!DecryptTo(source, "Lumora1", check)) GTEST_SKIP() << "no msoffcrypto";
+    const std::string plainLines = CarriedBySheet(kFormatting);
+    if (plainLines.empty()) GTEST_SKIP() << "no olefile";
+    ASSERT_EQ(CarriedBySheet(check), plainLines);
+
+    const std::string plainSaved = folder / "plain-saved.xls";
+    {
+        Document doc;
+        ASSERT_EQ(Load(doc, kFormatting), 0);
+        ASSERT_EQ(SaveFrom(*doc.wb, kFormatting, plainSaved), 0);
+    }
+    const std::string saved = folder / "saved.xls";
+    {
+        Document doc;
+        ASSERT_EQ(Load(doc, source, u"Lumora1"), 0);
+        ASSERT_EQ(SaveFrom(*doc.wb, source, saved, u"Lumora1"), 0);
+    }
+    Document closed;
+    EXPECT_EQ(Load(closed, saved), -46);
+    const std::string decrypted = folder / "decrypted.xls";
+    ASSERT_TRUE(DecryptTo(saved, "Lumora1", decrypted));
+    EXPECT_EQ(CarriedBySheet(decrypted), CarriedBySheet(plainSaved));
+    // What a later program reads of the saved file: the values it reads of the
+    // plain save.
+    const std::string xlrd =
+        "import sys\n"
+        "try:\n    import xlrd\nexcept ImportError:\n    sys.exit(0)\n"
+        "b = xlrd.open_workbook(sys.argv[1])\n"
+        "for s in b.sheets():\n"
+        "    for r in range(s.nrows):\n"
+        "        for c in range(s.ncols):\n"
+        "            x = s.cell(r, c)\n"
+        "            if x.ctype != 0: print('%s!%d,%d=%r' % (s.name, r, c, x.value))\n";
+    EXPECT_EQ(xlstest::RunPythonOn(xlrd, decrypted), xlstest::RunPythonOn(xlrd, plainSaved));
+}
