@@ -12,8 +12,10 @@
 #include "sheet/engine/NewWorkbook.h"
 #include "sheet/engine/Workbook.h"
 #include "sheet/xls/XlWorkbookRecords.h"
+#include "tests/sheet/xls/PythonPeer.h"
 #include "tests/sheet/xls/TLhLoadTestSupport.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 using namespace VRN::TL_Engine;
 using namespace VRN::XlsFilter;
@@ -871,4 +873,74 @@ TEST(XlWorkbookRecordsAudit, LoadedFormattingRebuildsAsTheFileHoldsIt) {
             EXPECT_EQ(a.protectionUsed, f.protectionUsed);
         }
     }
+}
+
+namespace {
+
+// Saves the loaded workbook over its source into path.
+void SaveOver(CWorkbook& wb, const std::string& source, const std::string& path) {
+    void* out = FileOps_fopen(path.c_str(), "w+");
+    ASSERT_NE(out, nullptr);
+    void* in = FileOps_fopen(source.c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    TLhFilter filter;
+    try {
+        filter.SaveWithSource(out, in, wb, nullptr);
+    } catch (const CsException& e) {
+        ADD_FAILURE() << "save threw " << e.code;
+    }
+    FileOps_fclose(in);
+    FileOps_fclose(out);
+}
+
+int32_t StandardWidthOf(const std::string& path) {
+    XlBinaryReader reader;
+    if (reader.Open(path, u"") != 0) return -2;
+    reader.SelectSubstream(0);
+    XlWorksheetProperties properties;
+    reader.GetWorksheetProperties(&properties);
+    return properties.standardWidth;
+}
+
+}  // namespace
+
+// A sheet whose columns without a width of their own take a standard width
+// keeps it through a save, until its default width is changed.
+TEST(XlWorkbookRecordsAudit, StandardColumnWidthSurvivesASave) {
+    TempFolder dir;
+    const std::string source = dir / "standard.xls";
+    xlstest::Bytes sheet;
+    sheet.record(0x0055, xlstest::Bytes().u16(8));
+    sheet.record(0x0099, xlstest::Bytes().u16(2450));
+    sheet.record(0x0200, xlstest::Bytes().u32(0).u32(1).u16(0).u16(1).u16(0));
+    sheet.record(0x0208, xlstest::Bytes().u16(0).u16(0).u16(1).u16(255).u16(0).u16(0).u16(0x0100).u16(15));
+    sheet.record(0x0203, xlstest::Bytes().u16(0).u16(0).u16(15).u32(0).u32(0x40450000));  // A1 = 42
+    // Four fonts, fifteen style XFs and the cell XF 15 the cell names.
+    xlstest::Bytes globals;
+    for (int i = 0; i < 4; ++i)
+        globals.record(0x0031,
+                       xlstest::Bytes().u16(200).u16(0).u16(0x7FFF).u16(400).u16(0).u32(0).u8(5).u8(0).str8("Arial"));
+    for (int i = 0; i < 16; ++i)
+        globals.record(0x00E0, xlstest::Bytes().u16(0).u16(0).u16(i < 15 ? 0xFFF5 : 0x0001).u8(0x20).u8(0).u8(0).u8(0)
+                                   .u32(0).u32(0).u16(0x20C0));
+    xlstest::WriteCompoundFile(source, xlstest::OneSheetWorkbook(sheet, globals));
+    ASSERT_EQ(StandardWidthOf(source), 2450);
+
+    loadtest::Book book;
+    ASSERT_EQ(loadtest::Load(book, source), loadtest::kLoaded);
+    const std::string kept = dir / "kept.xls";
+    SaveOver(*book.wb, source, kept);
+    EXPECT_EQ(StandardWidthOf(kept), 2450);
+    // Another reader sees it too.
+    const std::string peer = xlstest::RunPythonOn(
+        "import sys\ntry:\n    import xlrd\nexcept ImportError:\n    sys.exit(0)\n"
+        "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+        "print(s.standardwidth, s.cell_value(0, 0))\n",
+        kept);
+    if (!peer.empty()) { EXPECT_EQ(peer, "2450 42.0\n"); }
+
+    book.wb->GetSheet(0)->SetDefaultColumnWidth(10 * 120);
+    const std::string widened = dir / "widened.xls";
+    SaveOver(*book.wb, source, widened);
+    EXPECT_EQ(StandardWidthOf(widened), -1);
 }
