@@ -208,7 +208,9 @@ public:
     virtual XlCalculationProperties& operator=(const XlCalculationProperties& other);
 
     double maxChange = 0.001;
-    int32_t calcMode = 0;
+    // Automatic unless a CalcMode record says otherwise: a sheet written
+    // without one is calculated automatically.
+    int32_t calcMode = 1;
     uint16_t maxIterations = 100;
     bool iterate = false;
     int32_t refMode = 0;

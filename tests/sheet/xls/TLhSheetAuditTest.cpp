@@ -283,8 +283,8 @@ TEST_F(SheetAudit, OnlyPlainSharedAndArrayFormulasBecomeEngineFormulas) {
 // --- calculation -----------------------------------------------------------------------------
 
 TEST_F(SheetAudit, AnyWorksheetCalculatingAutomaticallyMakesTheWorkbookAutomatic) {
-    // Calculation mode of each sheet, absent when negative beyond -1; a chart
-    // sheet's mode is never asked for.
+    // Calculation mode of each sheet, kNone for a sheet without one (which
+    // calculates automatically); a chart sheet's mode is never asked for.
     constexpr int kNone = -2;
     struct Sheet {
         uint8_t type;
@@ -294,7 +294,8 @@ TEST_F(SheetAudit, AnyWorksheetCalculatingAutomaticallyMakesTheWorkbookAutomatic
         std::vector<Sheet> sheets;
         bool automatic;
     } cases[] = {
-        {{{0, kNone}}, false},
+        {{{0, kNone}}, true},
+        {{{0, kNone}, {0, 0}}, true},
         {{{0, 0}, {0, 0}}, false},
         {{{0, 0}, {0, 1}}, true},
         {{{0, 1}, {0, 0}}, true},
@@ -695,6 +696,18 @@ TEST_F(SheetAudit, AStringIndexNeverReachesTextsAddedByTheSheets) {
     // The text of the first sheet was appended after the two shared strings.
     ASSERT_EQ(book.wb->GetStringTable().GetCount(), 3);
     EXPECT_EQ(Utf8(*book.wb->GetStringTable().GetString(2)), "own");
+}
+
+// Workbooks whose sheets carry no calculation mode (as LibreOffice writes them)
+// calculate automatically, as those with one of automatic do.
+TEST(SheetAuditFixtures, AWorkbookWithoutCalculationModesCalculatesAutomatically) {
+    for (const char* file : {"sheet_formatting.xls", "sheet_formulas.xls", "sheet_formatting.gnumeric.xls"}) {
+        SCOPED_TRACE(file);
+        Book book;
+        book.wb->SetAutoRecalc(false);
+        ASSERT_EQ(Load(book, std::string("fixtures/sheet/") + file), kLoaded);
+        EXPECT_TRUE(book.wb->IsAutoRecalc());
+    }
 }
 
 }  // namespace
