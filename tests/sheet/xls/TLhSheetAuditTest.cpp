@@ -1,10 +1,12 @@
-// Loading the sheets, checked on workbooks made for one behaviour each: every
-// kind of cell with its value and cell format, row and column formats that
-// follow the custom-format flag, data-table and unresolved formulas, the
-// workbook's automatic calculation, a chart sheet in first place, progress
-// after every 50 cells of a row block as a cancellation point, merges that
-// replace what the sheet held, the less common pane settings, and the codes of
-// a string cell without its string and of a string index beyond the table.
+// Loading the sheets, checked on workbooks made for one behaviour each and on
+// the fixtures: every kind of cell with its value and cell format, row and
+// column formats that follow the custom-format flag, one engine format per XF,
+// data-table and unresolved formulas, the workbook's automatic calculation, a
+// chart sheet in first place, macro sheets and modules, progress after every 50
+// cells of a row block as a cancellation point, merges that replace what the
+// sheet held, the less common pane settings, rows hidden by default through a
+// save, and the codes of a string cell without its string and of a string
+// index beyond the shared strings.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -84,18 +86,18 @@ Bytes ColInfo(uint16_t first, uint16_t last, uint16_t width, uint16_t xf, uint16
     return Bytes().u16(first).u16(last).u16(width).u16(xf).u16(flags).u16(0);
 }
 
-struct SheetSpec {
+struct SheetPlan {
     std::string name;
     uint8_t type = 0;
     Bytes body;
 };
 
-std::vector<uint8_t> Workbook(const Bytes& globals, const std::vector<SheetSpec>& sheets) {
+std::vector<uint8_t> Workbook(const Bytes& globals, const std::vector<SheetPlan>& sheets) {
     Bytes s;
     s.record(0x0809, Biff8Bof());
     s.raw(globals.b);
     std::vector<size_t> at;
-    for (const SheetSpec& sheet : sheets) {
+    for (const SheetPlan& sheet : sheets) {
         at.push_back(s.b.size() + 4);
         s.record(0x0085,
                  Bytes().u32(0).u8(0).u8(sheet.type).u8(uint8_t(sheet.name.size())).u8(0).str8(sheet.name));
@@ -304,7 +306,7 @@ TEST_F(SheetAudit, AnyWorksheetCalculatingAutomaticallyMakesTheWorkbookAutomatic
         {{{0, 0}, {2, 1}}, false},
     };
     for (const auto& c : cases) {
-        std::vector<SheetSpec> sheets;
+        std::vector<SheetPlan> sheets;
         std::string trace;
         for (const Sheet& sh : c.sheets) {
             Bytes body;
@@ -377,7 +379,7 @@ TEST_F(SheetAudit, MacroSheetsHoldCellsAndModulesStayEmpty) {
         uint8_t type;
         bool cells;
     } cases[] = {{0, true}, {1, true}, {6, false}};
-    std::vector<SheetSpec> sheets;
+    std::vector<SheetPlan> sheets;
     for (const auto& c : cases) sheets.push_back({"T" + std::to_string(c.type), c.type, body});
     Book book;
     ASSERT_EQ(Load(book, Write(Workbook(Bytes(), sheets))), kLoaded);
