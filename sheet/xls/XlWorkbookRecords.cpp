@@ -3,6 +3,7 @@
 #include "sheet/xls/XlWorkbookRecords.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -44,12 +45,48 @@ namespace {
 
 XlString* MakeXlString(const CsString& text) { return XlsFilter::MakeXlString(text.GetBuffer(), text.GetLength()); }
 
+uint32_t ColourDistance(uint32_t a, uint32_t b) {
+    uint32_t sum = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int32_t d = int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF);
+        sum += uint32_t(d * d);
+    }
+    return sum;
+}
+
+// The written colour closest to rgb: the first of the nearest live pool
+// entries that the colour map names; fallback when there is none.
+int NearestWrittenColour(uint32_t rgb, const CWorkbook& workbook, const XlSaveMaps& maps, int fallback) {
+    const CWorkbook::ColourPool& pool = workbook.GetPalette();
+    int best = fallback;
+    uint32_t bestDistance = UINT32_MAX;
+    for (int32_t i = 0; i < pool.GetCount(); ++i) {
+        int mapped = -1;
+        if (pool.GetRefCount(i) <= 0 || !maps.colourMap.Lookup(i, mapped)) continue;
+        const uint32_t d = ColourDistance(rgb, pool.At(i));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = mapped;
+        }
+    }
+    return best;
+}
+
 // The palette index of an engine colour, fallback when the colour is automatic
-// or has none in the written palette.
+// or nothing is written to name it.
 int ColourIndex(const TL_Color& colour, const CWorkbook& workbook, const XlSaveMaps& maps, int fallback) {
     if (isDefault(colour, workbook)) return fallback;
+    // No colour is written: nothing can name it, and the pool has none to search.
+    if (maps.colourMap.GetCount() == 0) return fallback;
     const int index = getIndex(colour, workbook, -1);
-    return index < 0 ? fallback : MapOr(maps.colourMap, index, fallback);
+    if (index < 0) return fallback;
+    int mapped = -1;
+    if (maps.colourMap.Lookup(index, mapped)) return mapped;
+    // A colour the pool holds past the 56 entries a palette has (one an edit
+    // added) is written as the nearest colour the file has, not lost.
+    const CWorkbook::ColourPool& pool = workbook.GetPalette();
+    if (index >= pool.GetCount() || pool.GetRefCount(index) <= 0) return fallback;
+    return NearestWrittenColour(pool.At(index), workbook, maps, fallback);
 }
 
 XlFont* MakeFont(const TCellFont* font, const CWorkbook& workbook, const XlSaveMaps& maps) {

@@ -80,6 +80,8 @@ struct BuiltXf {
         if (paletteSize >= 0) {
             b.wb->GetPalette().Clear();
             for (int i = 0; i < paletteSize; ++i) b.wb->GetPalette().SetAt(i, 0x00010101u * uint32_t(i));
+            // One more colour past a gap of dead entries.
+            b.wb->GetPalette().SetAt(paletteSize + 6, 0x00FFFFFFu);
         }
         index = b.wb->GetCellFormats().Append(format);
         XlColorTable colours;
@@ -164,16 +166,59 @@ TEST(XlWorkbookRecordsAudit, FontFieldsFromTheEngineFont) {
     EXPECT_EQ(f.Name()->Encoding(), XlEncoding::Utf16);
 }
 
-TEST(XlWorkbookRecordsAudit, FontColourPastTheWrittenPaletteIsUnmapped) {
-    // A pool of 70 colours: 64 reach the file, so colour 66 has no file index.
+TEST(XlWorkbookRecordsAudit, ColoursPastTheWrittenPaletteTakeTheNearestWrittenColour) {
+    // A colour an edit added after the 64 the file can hold: it is written as
+    // the closest of those 64, never as an index the file does not have.
     Book b;
-    for (int i = 64; i < 70; ++i) b.wb->GetPalette().SetAt(i, 0x00123456u);
-    ASSERT_EQ(b.wb->GetPalette().GetCount(), 70);
+    auto distance = [](uint32_t a, uint32_t c) {
+        uint32_t sum = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int d = int((a >> shift) & 0xFF) - int((c >> shift) & 0xFF);
+            sum += uint32_t(d * d);
+        }
+        return sum;
+    };
+    for (const uint32_t rgb : {0x00123456u, 0x000000FEu, 0x00FDFEFFu, 0x00808081u}) {
+        const int added = b.wb->GetPalette().Add(rgb + 0x01000000u);  // never equal to a palette entry
+        ASSERT_GE(added, 64);
+        TCellFont font;
+        font.m_colour = TL_Color::Indexed(added);
+        const uint16_t icv = FirstFont(b, font)->colorIndex;
+        ASSERT_LT(icv, 64) << std::hex << rgb;
+        const uint32_t written = distance(rgb, b.wb->GetPalette().At(icv));
+        for (int k = 0; k < 64; ++k) EXPECT_GE(distance(rgb, b.wb->GetPalette().At(k)), written) << k;
+
+        TCellFormat fill;
+        fill.m_nFillPattern = 2;
+        fill.m_patternFore = TL_Color::Indexed(added);
+        fill.m_patternBack = TL_Color::RGB(rgb);
+        const int i = b.wb->GetCellFormats().Append(fill);
+        XlSaveMaps maps;
+        XlColorTable colours;
+        XlFontTable fonts;
+        XlContentFormatTable formats;
+        XlCellFormatTable xfs;
+        BuildColorTable(*b.wb, colours, maps);
+        BuildFontTable(*b.wb, fonts, maps);
+        BuildFormatTable(*b.wb, formats, maps);
+        BuildCellFormatTable(*b.wb, xfs, maps);
+        EXPECT_EQ(xfs.Get(uint32_t(i))->foreColor, icv);
+        EXPECT_EQ(xfs.Get(uint32_t(i))->backColor, icv);
+    }
+
+    // A dead pool entry names no colour; with no colour written at all an RGB
+    // colour has nothing to name either, and nothing throws.
+    Book gap;
+    gap.wb->GetPalette().SetAt(70, 0x00123456u);  // 64 to 69 stay dead
     TCellFont font;
-    font.m_colour = TL_Color::Indexed(66);
-    EXPECT_EQ(FirstFont(b, font)->colorIndex, 0xFFFF);
+    font.m_colour = TL_Color::Indexed(67);
+    EXPECT_EQ(FirstFont(gap, font)->colorIndex, 0xFFFF);
     font.m_colour = TL_Color::Indexed(63);
-    EXPECT_EQ(FirstFont(b, font)->colorIndex, 63);
+    EXPECT_EQ(FirstFont(gap, font)->colorIndex, 63);
+    Book empty;
+    empty.wb->GetPalette().Clear();
+    font.m_colour = TL_Color::RGB(0x00123456u);
+    EXPECT_EQ(FirstFont(empty, font)->colorIndex, 0xFFFF);
 }
 
 TEST(XlWorkbookRecordsAudit, FontTableAlwaysIndexesFourFonts) {
@@ -275,14 +320,14 @@ TEST(XlWorkbookRecordsAudit, FillAndPatternColours) {
         {"pattern: both colours", 3, TL_Color::Indexed(12), TL_Color::Indexed(13), 1, 3, 12, 13},
         {"automatic colours stay", 3, TL_Color::Automatic(), TL_Color::Automatic(), 1, 3, 64, 65},
         {"outside the pool stays", 3, TL_Color::Indexed(99), TL_Color::Indexed(99), 1, 3, 64, 65},
-        {"past the written palette", 3, TL_Color::Indexed(66), TL_Color::Indexed(67), 1, 3, 0xFF, 0xFF},
+        {"dead pool entries", 3, TL_Color::Indexed(66), TL_Color::Indexed(67), 1, 3, 0xFF, 0xFF},
     };
     for (const Case& c : cases) {
         TCellFormat f;
         f.m_nFillPattern = c.pattern;
         f.m_patternFore = c.fore;
         f.m_patternBack = c.back;
-        BuiltXf x(f, 70);
+        BuiltXf x(f, 64);
         EXPECT_EQ(x.xf().patternUsed, c.used) << c.what;
         EXPECT_EQ(x.xf().fillPattern, c.fls) << c.what;
         EXPECT_EQ(x.xf().foreColor, c.icvFore) << c.what;
