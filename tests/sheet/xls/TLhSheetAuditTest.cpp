@@ -701,14 +701,43 @@ TEST_F(SheetAudit, AStringIndexNeverReachesTextsAddedByTheSheets) {
 }
 
 // Workbooks whose sheets carry no calculation mode (as LibreOffice writes them)
-// calculate automatically, as those with one of automatic do.
+// calculate automatically, as those with one of automatic do, and are saved so.
 TEST(SheetAuditFixtures, AWorkbookWithoutCalculationModesCalculatesAutomatically) {
+    InstallFileOps();
+    TempFolder folder;
     for (const char* file : {"sheet_formatting.xls", "sheet_formulas.xls", "sheet_formatting.gnumeric.xls"}) {
         SCOPED_TRACE(file);
+        const std::string source = std::string("fixtures/sheet/") + file;
         Book book;
         book.wb->SetAutoRecalc(false);
-        ASSERT_EQ(Load(book, std::string("fixtures/sheet/") + file), kLoaded);
+        ASSERT_EQ(Load(book, source), kLoaded);
         EXPECT_TRUE(book.wb->IsAutoRecalc());
+
+        const std::string output = folder / (std::string("saved_") + file);
+        void* out = FileOps_fopen(output.c_str(), "w+");
+        void* in = FileOps_fopen(source.c_str(), "r");
+        ASSERT_TRUE(out && in);
+        int32_t code = kLoaded;
+        try {
+            TLhFilter().SaveWithSource(out, in, *book.wb, nullptr);
+        } catch (const CsException& e) {
+            code = e.code;
+        }
+        FileOps_fclose(out);
+        FileOps_fclose(in);
+        ASSERT_EQ(code, kLoaded);
+        const std::vector<uint8_t> saved = xlstest::ReadCompoundStream(output);
+        int modes = 0;
+        for (size_t p = 0; p + 4 <= saved.size();) {
+            const uint16_t n = uint16_t(saved[p] | saved[p + 1] << 8);
+            const uint16_t length = uint16_t(saved[p + 2] | saved[p + 3] << 8);
+            if (n == 0x000D && length >= 2) {
+                EXPECT_EQ(saved[p + 4] | saved[p + 5] << 8, 1);
+                ++modes;
+            }
+            p += 4 + length;
+        }
+        EXPECT_GT(modes, 0);
     }
 }
 
