@@ -989,3 +989,65 @@ TEST(XlWorkbookRecordsAudit, StandardColumnWidthSurvivesASave) {
     SaveOver(*book.wb, source, widened);
     EXPECT_EQ(StandardWidthOf(widened), -1);
 }
+
+// A new workbook saved and read by xlrd: a column resized without a format
+// names a cell XF, and a colour an edit added past the palette is written as
+// the nearest colour of the file's palette, for the font and the fill.
+TEST(XlWorkbookRecordsAudit, AddedColoursAndPlainColumnsAsAnotherReaderSeesThem) {
+    Book b;
+    const uint32_t rgb = 0x00204080u;  // red 0x80, green 0x40, blue 0x20
+    const int colour = b.wb->GetPalette().Add(rgb);
+    ASSERT_GE(colour, 64);
+    TCellFont font;
+    font.m_nName = uint32_t(b.wb->AddFontName(new CsString("Arial")));
+    font.m_colour = TL_Color::Indexed(colour);
+    const int fontIndex = b.wb->GetFonts().FindOrAddFont(font);
+    TCellFormat format;
+    format.m_nFont = fontIndex;
+    format.m_nFillPattern = 1;
+    format.m_patternFore = TL_Color::Indexed(colour);
+    const int formatIndex = b.wb->GetCellFormats().Append(format);
+    b.Number(0, 0, 7, formatIndex);
+    b.sheet().GetColumnRuns().SetRange(1, 1, RowOrColumnInfo(2000, -1, 0, false));
+
+    TempFolder dir;
+    const std::string path = dir / "colours.xls";
+    {
+        void* out = FileOps_fopen(path.c_str(), "w+");
+        ASSERT_NE(out, nullptr);
+        TLhFilter filter;
+        filter.Save(out, *b.wb, nullptr);
+        FileOps_fclose(out);
+    }
+    const std::string peer = xlstest::RunPythonOn(
+        "import sys\ntry:\n    import xlrd\nexcept ImportError:\n    sys.exit(0)\n"
+        "bk = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+        "s = bk.sheet_by_index(0)\n"
+        "col = s.colinfo_map[1]\n"
+        "print('column', col.width, bool(bk.xf_list[col.xf_index].is_style))\n"
+        "xf = bk.xf_list[s.cell_xf_index(0, 0)]\n"
+        "fc = bk.font_list[xf.font_index].colour_index\n"
+        "pc = xf.background.pattern_colour_index\n"
+        "print('font', fc < 64, bk.colour_map[fc])\n"
+        "print('fill', pc == fc, bk.colour_map[pc])\n",
+        path);
+    if (peer.empty()) GTEST_SKIP() << "no xlrd";
+    // The nearest colour of the default palette to (0x80, 0x40, 0x20).
+    uint32_t best = 0, bestDistance = UINT32_MAX;
+    for (int k = 0; k < 64; ++k) {
+        const uint32_t c = b.wb->GetPalette().At(k);
+        uint32_t d = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int delta = int((c >> shift) & 0xFF) - int((rgb >> shift) & 0xFF);
+            d += uint32_t(delta * delta);
+        }
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    const std::string tuple = "(" + std::to_string(best & 0xFF) + ", " + std::to_string((best >> 8) & 0xFF) + ", " +
+                              std::to_string((best >> 16) & 0xFF) + ")";
+    EXPECT_EQ(peer, "column " + std::to_string(ColumnWidthFromTwips(2000)) + " False\nfont True " + tuple +
+                        "\nfill True " + tuple + "\n");
+}
