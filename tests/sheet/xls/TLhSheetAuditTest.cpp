@@ -191,10 +191,18 @@ TEST_F(SheetAudit, EveryKindOfCellTakesItsValueAndCellFormat) {
         ASSERT_TRUE(s.GetCell(d));
         EXPECT_EQ(d.m_value.m_nType, c.type);
         EXPECT_EQ(d.m_nFormula, -1);
-        if (c.type == kValueNumber) EXPECT_EQ(d.m_value.m_dNumber, c.number);
-        if (c.type == kValueBoolean) EXPECT_EQ(d.m_value.m_bBoolean, c.index != 0);
-        if (c.type == kValueString) EXPECT_EQ(d.m_value.m_nString, c.index);
-        if (c.type == kValueError) EXPECT_EQ(d.m_value.m_nError, c.index);
+        if (c.type == kValueNumber) {
+            EXPECT_EQ(d.m_value.m_dNumber, c.number);
+        }
+        if (c.type == kValueBoolean) {
+            EXPECT_EQ(d.m_value.m_bBoolean, c.index != 0);
+        }
+        if (c.type == kValueString) {
+            EXPECT_EQ(d.m_value.m_nString, c.index);
+        }
+        if (c.type == kValueError) {
+            EXPECT_EQ(d.m_value.m_nError, c.index);
+        }
         const int32_t want = c.xf < 0 ? 0 : EngineFormatOfXf(wb, c.xf);
         ASSERT_GE(want, 0);
         EXPECT_EQ(d.m_nFormat, want);
@@ -277,7 +285,9 @@ TEST_F(SheetAudit, OnlyPlainSharedAndArrayFormulasBecomeEngineFormulas) {
         ASSERT_EQ(d.m_value.m_nType, kValueNumber);
         EXPECT_EQ(d.m_value.m_dNumber, c.value);
         ASSERT_EQ(d.m_nFormula >= 0, c.formula);
-        if (c.formula) EXPECT_EQ(book.wb->GetFormulas().At(d.m_nFormula)->Tokens(), seven);
+        if (c.formula) {
+            EXPECT_EQ(book.wb->GetFormulas().At(d.m_nFormula)->Tokens(), seven);
+        }
     }
     EXPECT_EQ(book.wb->GetFormulas().GetCount(), formulasBefore + 1);
 }
