@@ -242,6 +242,22 @@ void DropUnfinishedViews(XlCustomViewTable& table) {
     for (auto& view : kept) table.AddView(view.release());
 }
 
+// A conditional format is written with as many rules as were read for it. The
+// group is read up to the first record of another kind, and one program puts
+// such records among the rules: a format cut short there would announce rules
+// that do not follow it, and one left with none is not written.
+void MatchRuleCounts(XlConditionalFormatTable& table) {
+    for (uint32_t i = 0; i < table.FormatCount(); ++i) {
+        XlConditionalFormat* format = table.GetFormat(i);
+        XlCondFmt* header = format->CondFmt();
+        if (!header) continue;
+        if (format->Count() == 0)
+            format->SetCondFmt(nullptr);
+        else if (header->ruleCount != format->Count())
+            header->ruleCount = uint16_t(format->Count());
+    }
+}
+
 class WorkbookSaver {
 public:
     WorkbookSaver(XlBinaryWriter& writer, XlBinaryReader* reader, CWorkbook& workbook,
@@ -578,6 +594,7 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
         std::unique_ptr<XlConditionalFormatTable> conditional =
             ReadCarried(CarriedType::ConditionalFormatTable, &XlBinaryReader::ReadConditionalFormats);
         if (anyMoved) MoveConditionalFormats(here, *conditional, shift);
+        MatchRuleCounts(*conditional);
         m_writer.WriteConditionalFormats(conditional.get());
 
         std::unique_ptr<XlHyperlinkTable> links = ReadCarried(CarriedType::HyperlinkTable, &XlBinaryReader::ReadHyperlinks);

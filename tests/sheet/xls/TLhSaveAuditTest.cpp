@@ -835,3 +835,91 @@ TEST(TLhSaveAudit, AnEncryptedSourceCarriesItsRecordsOverDecrypted) {
         "            if x.ctype != 0: print('%s!%d,%d=%r' % (s.name, r, c, x.value))\n";
     EXPECT_EQ(xlstest::RunPythonOn(xlrd, decrypted), xlstest::RunPythonOn(xlrd, plainSaved));
 }
+
+namespace {
+
+// For each conditional format record of each sheet of a saved file: its
+// announced rule count, and how many rule records follow it.
+std::vector<std::pair<int, int>> RuleCounts(const std::vector<uint8_t>& stream) {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& substream : SubstreamRecords(stream)) {
+        for (size_t i = 0; i < substream.size(); ++i) {
+            if (substream[i].first != 0x01B0) continue;
+            const std::vector<uint8_t>& p = substream[i].second;
+            int rules = 0;
+            for (size_t k = i + 1; k < substream.size() && substream[k].first == 0x01B1; ++k) ++rules;
+            out.emplace_back(p.size() >= 2 ? p[0] | p[1] << 8 : -1, rules);
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> Hex(const std::string& hex) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+}  // namespace
+
+// Conditional formats whose rules another record interrupts (one program
+// writes such records in place of rules it could not write): each format is
+// written announcing the rules that follow it, a format without any is left
+// out, and the rules read keep their bytes.
+TEST(TLhSaveAudit, ConditionalFormatsAnnounceTheRulesThatFollowThem) {
+    xlstest::InstallDefaultFileOps();
+    TempFolder folder;
+    const std::vector<uint8_t> rule = Hex("010103000300ffff3820000000041b151e03001e0600");
+    auto format = [](int rules) {
+        std::vector<uint8_t> p = Hex("02000100000013000000000001000000130000000000");
+        p[0] = uint8_t(rules);
+        return p;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint16_t, std::vector<uint8_t>>> records;
+        std::vector<std::pair<int, int>> written;
+    };
+    const std::vector<uint8_t> none;
+    const Case cases[] = {
+        {"cut inside the first", {{0x01B0, format(2)}, {0x01B1, rule}, {0xFFFF, none}, {0x01B1, rule}}, {{1, 1}}},
+        {"cut before a rule", {{0x01B0, format(2)}, {0x01B1, rule}, {0x01B1, rule}, {0x01B0, format(1)}, {0xFFFF, none},
+                               {0x01B1, rule}},
+         {{2, 2}}},
+        {"whole", {{0x01B0, format(1)}, {0x01B1, rule}, {0x01B0, format(2)}, {0x01B1, rule}, {0x01B1, rule}},
+         {{1, 1}, {2, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xlstest::Bytes sheet;
+        for (const auto& [number, payload] : c.records) sheet.record(number, payload);
+        const std::string source = folder / "cf.xls";
+        xlstest::WriteCompoundFile(source, xlstest::OneSheetWorkbook(sheet));
+        Document doc;
+        ASSERT_EQ(Load(doc, source), 0);
+        const std::string output = folder / "out.xls";
+        ASSERT_EQ(SaveFrom(*doc.wb, source, output), 0);
+        const std::vector<uint8_t> written = xlstest::ReadCompoundStream(output);
+        EXPECT_EQ(RuleCounts(written), c.written);
+        for (const auto& substream : SubstreamRecords(written))
+            for (const auto& [number, payload] : substream)
+                if (number == 0x01B1) EXPECT_EQ(payload, rule);
+    }
+}
+
+// Every fixture saved unedited: no conditional format announces rules that do
+// not follow it.
+TEST(TLhSaveAudit, SavedFixturesAnnounceTheRulesTheyHold) {
+    xlstest::InstallDefaultFileOps();
+    for (const char* file : {"fixtures/sheet/sheet_formatting.xls", "fixtures/sheet/sheet_formatting.gnumeric.xls",
+                             "fixtures/sheet/sheet_numfmt.xls"}) {
+        SCOPED_TRACE(file);
+        TempFolder folder;
+        Document doc;
+        ASSERT_EQ(Load(doc, file), 0);
+        const std::string output = folder / "out.xls";
+        ASSERT_EQ(SaveFrom(*doc.wb, file, output), 0);
+        for (const auto& [announced, following] : RuleCounts(xlstest::ReadCompoundStream(output)))
+            EXPECT_EQ(announced, following);
+    }
+}
