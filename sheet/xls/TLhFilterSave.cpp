@@ -604,6 +604,9 @@ void WorkbookSaver::SaveSheet(int index, bool active) {
         std::unique_ptr<XlDataValidityTable> validations =
             ReadCarried(CarriedType::DataValidityTable, &XlBinaryReader::ReadDataValidations);
         if (anyMoved) MoveDataValidations(here, *validations, shift);
+        // Announcing the validations written after it, also when a record of
+        // another kind among them ended the group early.
+        if (XlDVal* head = validations->DVal()) head->dvCount = int32_t(validations->Count());
         m_writer.WriteDataValidity(validations.get());
     }
 }

@@ -923,3 +923,48 @@ TEST(TLhSaveAudit, SavedFixturesAnnounceTheRulesTheyHold) {
             EXPECT_EQ(announced, following);
     }
 }
+
+// Validations interrupted by another record: the validation list head is
+// written announcing the validations that follow it.
+TEST(TLhSaveAudit, TheValidationHeadAnnouncesTheValidationsThatFollowIt) {
+    xlstest::InstallDefaultFileOps();
+    TempFolder folder;
+    const std::vector<uint8_t> dv = Hex(
+        "01000c0001000000030000426164010000000a0000312e2e3130206f6e6c79030000001e0100030000001e0a0001000100130001000100");
+    auto head = [](int count) {
+        std::vector<uint8_t> p = Hex("00000000000000000000ffffffff07000000");
+        p[14] = uint8_t(count);
+        return p;
+    };
+    struct Case {
+        const char* name;
+        int announced;
+        int before;  // validations ahead of the interruption
+        int written;
+    };
+    const Case cases[] = {{"cut", 3, 1, 1}, {"whole", 2, 2, 2}, {"announcing too few", 1, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xlstest::Bytes sheet;
+        sheet.record(0x01B2, head(c.announced));
+        for (int i = 0; i < c.before; ++i) sheet.record(0x01BE, dv);
+        sheet.record(0xFFFF, std::vector<uint8_t>());
+        sheet.record(0x01BE, dv);
+        const std::string source = folder / "dv.xls";
+        xlstest::WriteCompoundFile(source, xlstest::OneSheetWorkbook(sheet));
+        Document doc;
+        ASSERT_EQ(Load(doc, source), 0);
+        const std::string output = folder / "out.xls";
+        ASSERT_EQ(SaveFrom(*doc.wb, source, output), 0);
+        const auto substreams = SubstreamRecords(xlstest::ReadCompoundStream(output));
+        ASSERT_EQ(substreams.size(), 2u);
+        const auto& records = substreams[1];
+        auto at = std::find_if(records.begin(), records.end(), [](const auto& r) { return r.first == 0x01B2; });
+        ASSERT_NE(at, records.end());
+        ASSERT_EQ(at->second.size(), 18u);
+        int following = 0;
+        for (auto k = at + 1; k != records.end() && k->first == 0x01BE; ++k, ++following) EXPECT_EQ(k->second, dv);
+        EXPECT_EQ(following, c.written);
+        EXPECT_EQ(int(U32(at->second, 14)), c.written);
+    }
+}
