@@ -492,6 +492,10 @@ void XlBinaryReader::ReadSubstreamRecord(XlHeader& header) {
     };
     XlSubstreamPositions& p = m_substreamPositions;
     XlPageProperties& page = m_substream.pageProperties;
+    // Cells a writer put down without Row records start the cell table
+    // themselves.
+    if (Rec::IsCellRecord(header.recordNumber) && m_rowBlockPosition == -1)
+        m_rowBlockPosition = m_firstRowPosition = here;
     switch (header.recordNumber) {
         case 0x007D: eachRun(p.columns); break;
         case 0x023E:
@@ -515,6 +519,7 @@ void XlBinaryReader::ReadSubstreamRecord(XlHeader& header) {
         case 0x0208:
             if (m_rowBlockPosition == -1) m_rowBlockPosition = m_firstRowPosition = here;
             break;
+
         case 0x00EC: first(m_substream.firstDrawingPosition); break;
         case Rec::Bof: {
             // An embedded substream is passed over up to its own EOF.

@@ -23,16 +23,7 @@ namespace Rec = XlRecordNumber;
 constexpr uint8_t kTokenExp = 0x01;
 constexpr uint8_t kTokenTbl = 0x02;
 
-bool IsCellRecord(uint16_t n) {
-    switch (n) {
-        case Rec::Rk: case Rec::Blank: case Rec::Number: case Rec::Label: case Rec::OldLabel: case Rec::RString:
-        case Rec::LabelSst: case Rec::BoolErr: case Rec::Formula: case Rec::Formula3: case Rec::Formula4:
-        case Rec::MulRk: case Rec::MulBlank:
-            return true;
-        default:
-            return false;
-    }
-}
+using Rec::IsCellRecord;
 }  // namespace
 
 void XlBinaryReader::ReadCell(XlCell* cell) {
@@ -285,18 +276,20 @@ void XlBinaryReader::ReadRow(XlRowProperties* properties) {
 void XlBinaryReader::MovePendingCells(XlRowBlock* block, bool createRow) {
     if (!block) throw CsException(CsError::MissingObject);
     if (m_pendingCells.empty()) return;
-    const uint16_t first = block->FirstRow();
-    const uint16_t last = block->LastRow();
-    std::vector<std::unique_ptr<XlCell>> left;
-    for (auto& cell : m_pendingCells) {
-        if (cell->row >= first && cell->row <= last) {
-            if (block->AddCell(cell.get())) cell.release();
-            cell.reset();
-        } else {
-            left.push_back(std::move(cell));
+    if (block->RowCount()) {
+        const uint16_t first = block->FirstRow();
+        const uint16_t last = block->LastRow();
+        std::vector<std::unique_ptr<XlCell>> left;
+        for (auto& cell : m_pendingCells) {
+            if (cell->row >= first && cell->row <= last) {
+                if (block->AddCell(cell.get())) cell.release();
+                cell.reset();
+            } else {
+                left.push_back(std::move(cell));
+            }
         }
+        m_pendingCells = std::move(left);
     }
-    m_pendingCells = std::move(left);
     if (!createRow || m_pendingCells.empty()) return;
     // Cells no Row record stands for keep their own rows: each row index gets a
     // row of default height, so no cell moves and none is lost to another row's
@@ -366,7 +359,14 @@ void XlBinaryReader::ReadRowBlock(XlRowBlock* block) {
         m_parser->ReadHeader(header, m_globalsVersion);
         lastRow = r;
     }
-    if (!block->RowCount()) return;
+    if (!block->RowCount()) {
+        // Cells ahead of any Row record each keep their own row.
+        if (IsCellRecord(header.recordNumber)) {
+            ReadCellsToNextRow(header);
+            MovePendingCells(block, true);
+        }
+        return;
+    }
     for (;;) {
         const uint16_t n = header.recordNumber;
         if (!IsCellRecord(n) && n != Rec::Row && n != kDbCell) break;

@@ -102,4 +102,16 @@ constexpr uint16_t HfPicture = 0x0866;
 constexpr uint16_t Feat = 0x0868;
 constexpr uint16_t Feature11 = 0x0872;
 constexpr uint16_t GelFrame = 0x1066;
+
+// The records of one or more cells of the cell table.
+constexpr bool IsCellRecord(uint16_t n) {
+    switch (n) {
+        case Rk: case Blank: case Number: case Label: case OldLabel: case RString:
+        case LabelSst: case BoolErr: case Formula: case Formula3: case Formula4:
+        case MulRk: case MulBlank:
+            return true;
+        default:
+            return false;
+    }
+}
 }  // namespace XlRecordNumber

@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "RXF_Excel/src/XlObjectModel/XlCellRecords.h"
@@ -418,6 +419,38 @@ TEST_F(SheetAudit, AWorksheetsMergesReplaceWhatItHeld) {
     ASSERT_EQ(Load(book, path), kLoaded);
     EXPECT_EQ(book.wb->GetSheet(0)->GetMergedRegions().All(),
               (std::vector<TCellRange>{TCellRange(0, 0, 1, 1), TCellRange(10, 3, 0xFFFFF, 3)}));
+}
+
+// Cells a writer put down without Row records (and without the extent record)
+// load with their own rows, alone or ahead of a block that has Row records.
+TEST_F(SheetAudit, CellsWithoutRowRecordsKeepTheirRows) {
+    Bytes alone;
+    alone.record(0x0203, Number(0, 0, 1)).record(0x0203, Number(0, 2, 2)).record(0x0203, Number(5, 1, 3));
+    alone.record(0x023E, Window2(0x06B6));
+    Bytes ahead;
+    ahead.record(0x0203, Number(0, 0, 1)).record(0x0203, Number(0, 2, 2)).record(0x0203, Number(5, 1, 3));
+    ahead.record(0x0208, Row(7)).record(0x0203, Number(7, 0, 4));
+    ahead.record(0x023E, Window2(0x06B6));
+    const struct {
+        const char* name;
+        Bytes body;
+        std::vector<std::tuple<int, int, double>> cells;
+    } cases[] = {
+        {"alone", alone, {{0, 0, 1}, {0, 2, 2}, {5, 1, 3}}},
+        {"ahead", ahead, {{0, 0, 1}, {0, 2, 2}, {5, 1, 3}, {7, 0, 4}}},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write(Workbook(Bytes(), {{"S", 0, c.body}}));
+        Book book;
+        ASSERT_EQ(Load(book, path), kLoaded) << c.name;
+        ISpreadSheet& s = *book.wb->GetSheet(0);
+        for (const auto& [row, column, value] : c.cells) {
+            TCellData d(row, column);
+            ASSERT_TRUE(s.GetCell(d)) << c.name << " " << row << "," << column;
+            EXPECT_EQ(d.m_value.m_nType, kValueNumber);
+            EXPECT_EQ(d.m_value.m_dNumber, value) << c.name << " " << row << "," << column;
+        }
+    }
 }
 
 // --- progress ----------------------------------------------------------------------------------

@@ -321,6 +321,7 @@ TEST(XlRowBlockReading, BlockBoundariesRowsAndCellsAgree) {
         std::vector<std::vector<uint16_t>> blocks;
         std::vector<Placed> byRow;     // the cells kept, in the order the row reader gives them
         std::vector<Placed> oneByOne;  // every cell record, in stream order
+        bool rowRecords = true;        // the row reader walks Row records; cells without one are not its
     };
     std::vector<Case> cases;
     {
@@ -369,8 +370,11 @@ TEST(XlRowBlockReading, BlockBoundariesRowsAndCellsAgree) {
         cases.push_back(c);
     }
     {
-        Case c{"no Row records", Bytes(), {}, {}, {}};
+        // Cells without Row records keep their own rows.
+        Case c{"no Row records", Bytes(), {{}}, {{0, 0, 1.0}, {4, 1, 2.0}}, {}, false};
         c.cells.record(0x0203, Number(0, 0, High(1.0)));
+        c.cells.record(0x0203, Number(4, 1, High(2.0)));
+        c.oneByOne = c.byRow;
         cases.push_back(c);
     }
     for (const Case& c : cases) {
@@ -386,7 +390,7 @@ TEST(XlRowBlockReading, BlockBoundariesRowsAndCellsAgree) {
         for (const Placed& p : c.byRow) expected[{p.row, p.column}] = p.value;
         EXPECT_EQ(got.blockCells, expected);
         EXPECT_TRUE(got.blockCellsAgree);
-        ExpectCells(got.cellsOfRows, c.byRow);
+        ExpectCells(got.cellsOfRows, c.rowRecords ? c.byRow : std::vector<Placed>{});
         ExpectCells(got.cellByCell, c.oneByOne);
     }
 }
