@@ -26,6 +26,7 @@ constexpr uint16_t kColInfo = 0x007D;
 constexpr uint16_t kMergeCells = 0x00E5;
 constexpr uint16_t kCondFmt = 0x01B0;
 constexpr uint16_t kCf = 0x01B1;
+constexpr uint16_t kRulePlaceholder = 0xFFFF;
 constexpr uint16_t kMsoDrawingSelection = 0x00ED;
 
 bool IsWindow2(uint16_t n) { return n == kWindow2 || n == kOldWindow2; }
@@ -151,17 +152,25 @@ void XlBinaryReader::ReadConditionalFormats(XlConditionalFormatTable* table) {
         m_substreamPositions.conditionalFormats = -1;
         return;
     }
+    // Some writers put an empty record numbered 0xFFFF where a rule they could
+    // not write would stand; it is passed over and the group goes on.
+    auto skipPlaceholders = [&] {
+        while (header.recordNumber == kRulePlaceholder && header.length == 0)
+            m_parser->SkipRecordAndReadHeader(header, m_substreamVersion);
+    };
     while (header.recordNumber == kCondFmt) {
         auto format = MakeGroupObject<XlConditionalFormat>(m_objectFactory, XlGroupObject::ConditionalFormat);
         auto condFmt = std::make_unique<XlCondFmt>(header);
         condFmt->Accept(*m_parser);
         format->SetCondFmt(condFmt.release());
         m_parser->SkipRecordAndReadHeader(header, m_substreamVersion);
+        skipPlaceholders();
         while (header.recordNumber == kCf) {
             auto cf = std::make_unique<XlCf>(header);
             cf->Accept(*m_parser);
             format->Add(cf.release());
             m_parser->SkipRecordAndReadHeader(header, m_substreamVersion);
+            skipPlaceholders();
         }
         table->AddFormat(format.release());
     }

@@ -282,21 +282,25 @@ TEST(TLhFilterCarriedGroups, FixturesKeepTheirGroupsRecordForRecord) {
         const auto after = CarriedOf(output);
         ASSERT_EQ(before.size(), after.size());
         for (size_t i = 0; i < before.size(); ++i) {
-            // The conditional format group is read up to the first record of
-            // another kind, and LibreOffice puts a record of an unknown number
-            // between its formats: what comes after it is not read. What is
-            // written is what was read, in order.
-            auto split = [](const std::vector<std::string>& lines, std::vector<std::string>& conditions) {
+            // Conditional formats: every rule comes through, in order; a format
+            // announces the rules that follow it, and one whose rules another
+            // writer left out (empty placeholder records) is not written.
+            auto split = [](const std::vector<std::string>& lines, std::vector<std::string>& formats,
+                            std::vector<std::string>& rules) {
                 std::vector<std::string> rest;
-                for (const std::string& l : lines) (l.rfind("condition ", 0) == 0 ? conditions : rest).push_back(l);
+                for (const std::string& l : lines) {
+                    if (l.rfind("condition 1b0 ", 0) == 0) formats.push_back(l);
+                    else if (l.rfind("condition 1b1 ", 0) == 0) rules.push_back(l);
+                    else rest.push_back(l);
+                }
                 return rest;
             };
-            std::vector<std::string> conditionsBefore, conditionsAfter;
-            EXPECT_EQ(split(before[i], conditionsBefore), split(after[i], conditionsAfter)) << "substream " << i;
-            ASSERT_LE(conditionsAfter.size(), conditionsBefore.size());
-            EXPECT_EQ(conditionsAfter.empty(), conditionsBefore.empty());
-            EXPECT_TRUE(std::equal(conditionsAfter.begin(), conditionsAfter.end(), conditionsBefore.begin()))
+            std::vector<std::string> formatsBefore, formatsAfter, rulesBefore, rulesAfter;
+            EXPECT_EQ(split(before[i], formatsBefore, rulesBefore), split(after[i], formatsAfter, rulesAfter))
                 << "substream " << i;
+            EXPECT_EQ(rulesAfter, rulesBefore) << "substream " << i;
+            EXPECT_LE(formatsAfter.size(), formatsBefore.size());
+            EXPECT_EQ(formatsAfter.empty(), rulesBefore.empty()) << "substream " << i;
         }
     }
 }

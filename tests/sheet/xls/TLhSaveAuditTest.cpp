@@ -882,8 +882,14 @@ TEST(TLhSaveAudit, ConditionalFormatsAnnounceTheRulesThatFollowThem) {
     };
     const std::vector<uint8_t> none;
     const Case cases[] = {
-        {"cut inside the first", {{0x01B0, format(2)}, {0x01B1, rule}, {0xFFFF, none}, {0x01B1, rule}}, {{1, 1}}},
-        {"cut before a rule", {{0x01B0, format(2)}, {0x01B1, rule}, {0x01B1, rule}, {0x01B0, format(1)}, {0xFFFF, none},
+        // Empty records numbered 0xFFFF stand where another writer left a rule out.
+        {"a placeholder inside the first", {{0x01B0, format(2)}, {0x01B1, rule}, {0xFFFF, none}, {0x01B1, rule}},
+         {{2, 2}}},
+        {"a placeholder before a rule",
+         {{0x01B0, format(2)}, {0x01B1, rule}, {0x01B1, rule}, {0x01B0, format(1)}, {0xFFFF, none}, {0x01B1, rule}},
+         {{2, 2}, {1, 1}}},
+        {"cut inside the first", {{0x01B0, format(2)}, {0x01B1, rule}, {0xFFFF, {1, 2}}, {0x01B1, rule}}, {{1, 1}}},
+        {"cut before a rule", {{0x01B0, format(2)}, {0x01B1, rule}, {0x01B1, rule}, {0x01B0, format(1)}, {0xFFFF, {1, 2}},
                                {0x01B1, rule}},
          {{2, 2}}},
         {"whole", {{0x01B0, format(1)}, {0x01B1, rule}, {0x01B0, format(2)}, {0x01B1, rule}, {0x01B1, rule}},

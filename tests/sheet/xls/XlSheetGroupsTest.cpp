@@ -74,12 +74,11 @@ TEST(XlSheetGroups, ConditionalFormatsWithTheirRules) {
             rules += table.GetFormat(k)->Count();
         }
     }
-    EXPECT_GT(formats, 0u);
-    // The first run of conditional formats of each sheet; the file holds 5 CF records in all.
-    // Colour scales, data bars and icon sets come in records of a later kind, so
-    // a conditional format may hold no rule of this one.
-    EXPECT_GT(rules, 0u);
-    EXPECT_LE(rules, 5u);
+    // Five formats with five rules in all; the writer left empty records numbered
+    // 0xFFFF among them where rules of a later kind would stand, and the group
+    // goes on behind each.
+    EXPECT_EQ(formats, 5u);
+    EXPECT_EQ(rules, 5u);
 }
 
 }  // namespace
