@@ -543,42 +543,15 @@ Bytes XfRecord(const XfSpec& x) {
         .u16(uint16_t(x.fore | x.back << 7));
 }
 
-Bytes Window1(uint16_t activeSheet) {
-    return Bytes().u16(0).u16(0).u16(15000).u16(10000).u16(0x38).u16(activeSheet).u16(0).u16(1).u16(600);
-}
-
 // The globals (BOF, the given records, one directory entry per sheet, EOF),
 // then an empty worksheet substream per sheet.
-std::vector<uint8_t> Workbook(const Bytes& globals, const std::vector<std::string>& sheets) {
-    Bytes s;
-    s.record(0x0809, Biff8Bof());
-    s.raw(globals.b);
-    std::vector<size_t> at;
-    for (const std::string& name : sheets) {
-        at.push_back(s.b.size() + 4);
-        s.record(0x0085, Bytes().u32(0).u8(0).u8(0).u8(uint8_t(name.size())).u8(0).str8(name));
-    }
-    s.record(0x000A, Bytes());
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        const uint32_t position = uint32_t(s.b.size());
-        for (int k = 0; k < 4; ++k) s.b[at[i] + size_t(k)] = uint8_t(position >> (8 * k));
-        s.record(0x0809, Biff8Bof(0x0010));
-        s.record(0x000A, Bytes());
-    }
-    return s.b;
+std::vector<uint8_t> EmptySheets(const Bytes& globals, const std::vector<std::string>& names) {
+    std::vector<SheetSpec> sheets;
+    for (const std::string& name : names) sheets.push_back({name, 0, Bytes()});
+    return Workbook(globals, sheets);
 }
 
-class HandMadeGlobals : public ::testing::Test {
-protected:
-    void SetUp() override { InstallFileOps(); }
-    std::string Write(const std::vector<uint8_t>& stream) {
-        const std::string path = m_tmp / ("globals" + std::to_string(m_count++) + ".xls");
-        xlstest::WriteCompoundFile(path, stream);
-        return path;
-    }
-    TempFolder m_tmp;
-    int m_count = 0;
-};
+class HandMadeGlobals : public HandMadeBooks {};
 
 // A palette of three colours makes a pool of eleven: font and fill colours past
 // it stay automatic; fonts share one name entry per name, a font without a name
@@ -637,7 +610,7 @@ TEST_F(HandMadeGlobals, AShortPaletteUnnamedFontsAndRepeatedFormats) {
     unmapped.back = 10;
     for (const XfSpec& x : {style, own, inherits, unmapped}) globals.record(0x00E0, XfRecord(x));
     globals.record(0x0092, Bytes().u16(3).u32(0x332211).u32(0x665544).u32(0x998877));
-    const std::vector<uint8_t> stream = Workbook(globals, {"First", "Second"});
+    const std::vector<uint8_t> stream = EmptySheets(globals, {"First", "Second"});
     const std::string path = Write(stream);
 
     Book book;
@@ -753,7 +726,7 @@ TEST_F(HandMadeGlobals, UnusualTablesLoadByTheSameRules) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<uint8_t> stream = Workbook(c.globals, {"Only"});
+        const std::vector<uint8_t> stream = EmptySheets(c.globals, {"Only"});
         const std::string path = Write(stream);
         Book book;
         ASSERT_EQ(Load(book, path), kLoaded);

@@ -28,16 +28,6 @@ using xlstest::Bytes;
 
 namespace {
 
-Bytes Row(uint16_t row, uint16_t flags = 0, uint16_t height = 255, uint16_t xf = 15) {
-    return Bytes().u16(row).u16(0).u16(1).u16(height).u16(0).u16(0).u16(0x100 | flags).u16(xf);
-}
-
-Bytes Number(uint16_t row, uint16_t column, double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, 8);
-    return Bytes().u16(row).u16(column).u16(15).u32(uint32_t(bits)).u32(uint32_t(bits >> 32));
-}
-
 // A formula cell with a number result and its tokens.
 Bytes Formula(uint16_t row, uint16_t column, double value, const std::vector<uint8_t>& tokens, uint16_t flags = 0) {
     uint64_t bits;
@@ -72,46 +62,7 @@ Bytes SharedFormula(uint16_t firstRow, uint16_t lastRow, uint8_t firstColumn, ui
         .raw(tokens);
 }
 
-struct SheetSpec {
-    std::string name;
-    uint8_t type = 0;
-    Bytes body;
-};
-
-// The globals (BOF, the given records, the sheet directory, EOF), then one
-// substream per sheet with the directory's positions filled in.
-std::vector<uint8_t> Workbook(const Bytes& globals, const std::vector<SheetSpec>& sheets) {
-    Bytes s;
-    s.record(0x0809, Biff8Bof());
-    s.raw(globals.b);
-    std::vector<size_t> at;
-    for (const SheetSpec& sheet : sheets) {
-        at.push_back(s.b.size() + 4);
-        s.record(0x0085,
-                 Bytes().u32(0).u8(0).u8(sheet.type).u8(uint8_t(sheet.name.size())).u8(0).str8(sheet.name));
-    }
-    s.record(0x000A, Bytes());
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        const uint32_t position = uint32_t(s.b.size());
-        for (int k = 0; k < 4; ++k) s.b[at[i] + size_t(k)] = uint8_t(position >> (8 * k));
-        s.record(0x0809, Biff8Bof(sheets[i].type == 2 ? 0x0020 : 0x0010));
-        s.raw(sheets[i].body.b);
-        s.record(0x000A, Bytes());
-    }
-    return s.b;
-}
-
-class LoadAudit : public ::testing::Test {
-protected:
-    void SetUp() override { InstallFileOps(); }
-    std::string Write(const std::vector<uint8_t>& stream) {
-        const std::string path = m_tmp / ("book" + std::to_string(m_count++) + ".xls");
-        xlstest::WriteCompoundFile(path, stream);
-        return path;
-    }
-    TempFolder m_tmp;
-    int m_count = 0;
-};
+class LoadAudit : public HandMadeBooks {};
 
 std::vector<uint8_t> TokensAt(const Book& book, ISpreadSheet* sheet, int row, int column) {
     TCellData data(row, column);
@@ -132,7 +83,7 @@ TEST_F(LoadAudit, ASharedFormulaServesOnlyTheSheetItBelongsTo) {
     first.record(0x0006, Formula(0, 1, 7, Exp(0, 1), 0x0008));
     first.record(0x04BC, SharedFormula(0, 2, 1, 1, seven));
     first.record(0x0006, Formula(1, 1, 7, Exp(0, 1), 0x0008));
-    first.record(0x0203, Number(2, 1, 5));
+    first.record(0x0203, Number(2, 1, 5, 15));
     Bytes second;
     for (uint16_t r = 0; r < 2; ++r) second.record(0x0208, Row(r));
     second.record(0x0006, Formula(0, 1, 9, Exp(0, 1), 0x0008));
@@ -385,7 +336,7 @@ TEST(LoadConversions, ErrorCodesBecomeEngineErrors) {
 
 TEST_F(LoadAudit, FilesTheLoadCannotReadFailWithTheirCodes) {
     Bytes oneSheet;
-    oneSheet.record(0x0208, Row(0)).record(0x0203, Number(0, 0, 1));
+    oneSheet.record(0x0208, Row(0)).record(0x0203, Number(0, 0, 1, 15));
     Bytes unknownScheme;
     unknownScheme.record(0x002F, Bytes().u16(7).u16(0).u16(0));
     std::vector<uint8_t> noDirectory;

@@ -215,64 +215,7 @@ TEST(TLhLoadGlobals, SharedStringsKeepOrderDuplicatesAndRuns) {
 
 // --- workbooks made by hand ----------------------------------------------------------------
 
-Bytes Window1(uint16_t activeSheet) {
-    return Bytes().u16(0).u16(0).u16(15000).u16(10000).u16(0x38).u16(activeSheet).u16(0).u16(1).u16(600);
-}
-Bytes Row(uint16_t row, uint16_t flags = 0, uint16_t height = 255, uint16_t xf = 15) {
-    return Bytes().u16(row).u16(0).u16(1).u16(height).u16(0).u16(0).u16(0x100 | flags).u16(xf);
-}
-Bytes Number(uint16_t row, uint16_t column, double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, 8);
-    return Bytes().u16(row).u16(column).u16(0).u32(uint32_t(bits)).u32(uint32_t(bits >> 32));
-}
-Bytes Window2(uint16_t flags, uint16_t top = 0, uint16_t left = 0) {
-    return Bytes().u16(flags).u16(top).u16(left).u32(64).u16(0).u16(0).u32(0);
-}
-Bytes Selection(uint8_t pane, uint16_t row, uint16_t column) {
-    return Bytes().u8(pane).u16(row).u16(column).u16(0).u16(1).u16(row).u16(row).u8(uint8_t(column)).u8(uint8_t(column));
-}
-
-struct SheetSpec {
-    std::string name;
-    uint8_t type = 0;
-    Bytes body;
-};
-
-// A workbook stream: the globals (BOF, extra records, the sheet directory, EOF)
-// and one substream per sheet with the directory's positions filled in.
-std::vector<uint8_t> Workbook(const Bytes& globals, const std::vector<SheetSpec>& sheets) {
-    Bytes s;
-    s.record(0x0809, Biff8Bof());
-    s.raw(globals.b);
-    std::vector<size_t> at;
-    for (const SheetSpec& sheet : sheets) {
-        at.push_back(s.b.size() + 4);
-        s.record(0x0085,
-                 Bytes().u32(0).u8(0).u8(sheet.type).u8(uint8_t(sheet.name.size())).u8(0).str8(sheet.name));
-    }
-    s.record(0x000A, Bytes());
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        const uint32_t position = uint32_t(s.b.size());
-        for (int k = 0; k < 4; ++k) s.b[at[i] + size_t(k)] = uint8_t(position >> (8 * k));
-        s.record(0x0809, Biff8Bof(sheets[i].type == 2 ? 0x0020 : 0x0010));
-        s.raw(sheets[i].body.b);
-        s.record(0x000A, Bytes());
-    }
-    return s.b;
-}
-
-class HandMade : public ::testing::Test {
-protected:
-    void SetUp() override { InstallFileOps(); }
-    std::string Write(const std::vector<uint8_t>& stream) {
-        const std::string path = m_tmp / ("book" + std::to_string(m_count++) + ".xls");
-        xlstest::WriteCompoundFile(path, stream);
-        return path;
-    }
-    TempFolder m_tmp;
-    int m_count = 0;
-};
+class HandMade : public HandMadeBooks {};
 
 TEST_F(HandMade, OneSheetReportsTheFixedStepsThenTheSheetSchedule) {
     Bytes body;

@@ -1,11 +1,13 @@
 // Helpers of the workbook loading tests: an engine workbook to load into, loading
 // a file through the filter with a password and a progress log, the fixtures'
-// values tables, and cell addresses and texts in the tables' terms.
+// values tables, cell addresses and texts in the tables' terms, and workbooks
+// made by hand from their records.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -20,6 +22,8 @@
 #include "sheet/engine/Workbook.h"
 #include "sheet/formula/DependencyRecalcEngine.h"
 #include "sheet/xls/TLhFilter.h"
+#include "tests/sheet/xls/XlsTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace loadtest {
 
@@ -165,5 +169,76 @@ inline std::vector<int> ErrorKindsOfText(const std::string& text) {
     if (text == "Err:523") return {kCellErrNum};
     return {};
 }
+
+// --- workbooks made by hand --------------------------------------------------------------------
+
+using xlstest::Biff8Bof;
+using xlstest::Bytes;
+
+// A Row record of columns 0 and 1 with the default-height flag cleared by flags.
+inline Bytes Row(uint16_t row, uint16_t flags = 0, uint16_t height = 255, uint16_t xf = 15) {
+    return Bytes().u16(row).u16(0).u16(1).u16(height).u16(0).u16(0).u16(0x100 | flags).u16(xf);
+}
+
+inline Bytes Number(uint16_t row, uint16_t column, double value, uint16_t xf = 0) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    return Bytes().u16(row).u16(column).u16(xf).u32(uint32_t(bits)).u32(uint32_t(bits >> 32));
+}
+
+inline Bytes Window1(uint16_t activeSheet) {
+    return Bytes().u16(0).u16(0).u16(15000).u16(10000).u16(0x38).u16(activeSheet).u16(0).u16(1).u16(600);
+}
+
+inline Bytes Window2(uint16_t flags, uint16_t top = 0, uint16_t left = 0) {
+    return Bytes().u16(flags).u16(top).u16(left).u32(64).u16(0).u16(0).u32(0);
+}
+
+// A selection of one cell in the given pane.
+inline Bytes Selection(uint8_t pane, uint16_t row, uint16_t column) {
+    return Bytes().u8(pane).u16(row).u16(column).u16(0).u16(1).u16(row).u16(row).u8(uint8_t(column)).u8(uint8_t(column));
+}
+
+struct SheetSpec {
+    std::string name;
+    uint8_t type = 0;  // the directory's sheet type: 0 worksheet, 2 chart, ...
+    Bytes body;        // the records between the substream's BOF and EOF
+};
+
+// A workbook stream: the globals (BOF, the given records, the sheet directory,
+// EOF), then one substream per sheet with the directory's positions filled in.
+inline std::vector<uint8_t> Workbook(const Bytes& globals, const std::vector<SheetSpec>& sheets) {
+    Bytes s;
+    s.record(0x0809, Biff8Bof());
+    s.raw(globals.b);
+    std::vector<size_t> at;
+    for (const SheetSpec& sheet : sheets) {
+        at.push_back(s.b.size() + 4);
+        s.record(0x0085,
+                 Bytes().u32(0).u8(0).u8(sheet.type).u8(uint8_t(sheet.name.size())).u8(0).str8(sheet.name));
+    }
+    s.record(0x000A, Bytes());
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const uint32_t position = uint32_t(s.b.size());
+        for (int k = 0; k < 4; ++k) s.b[at[i] + size_t(k)] = uint8_t(position >> (8 * k));
+        s.record(0x0809, Biff8Bof(sheets[i].type == 2 ? 0x0020 : 0x0010));
+        s.raw(sheets[i].body.b);
+        s.record(0x000A, Bytes());
+    }
+    return s.b;
+}
+
+// Tests of hand-made workbooks: each stream written is a compound file of its own.
+class HandMadeBooks : public ::testing::Test {
+protected:
+    void SetUp() override { InstallFileOps(); }
+    std::string Write(const std::vector<uint8_t>& stream) {
+        const std::string path = m_tmp / ("book" + std::to_string(m_count++) + ".xls");
+        xlstest::WriteCompoundFile(path, stream);
+        return path;
+    }
+    TempFolder m_tmp;
+    int m_count = 0;
+};
 
 }  // namespace loadtest

@@ -29,14 +29,6 @@ namespace {
 
 // --- workbooks made by hand ------------------------------------------------------------------
 
-Bytes Row(uint16_t row) { return Bytes().u16(row).u16(0).u16(2).u16(255).u16(0).u16(0).u16(0x100).u16(15); }
-
-Bytes Number(uint16_t row, uint16_t column, double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, 8);
-    return Bytes().u16(row).u16(column).u16(15).u32(uint32_t(bits)).u32(uint32_t(bits >> 32));
-}
-
 Bytes LabelSst(uint16_t row, uint16_t column, uint32_t index) {
     return Bytes().u16(row).u16(column).u16(15).u32(index);
 }
@@ -47,35 +39,6 @@ Bytes Sst(const std::vector<std::string>& strings) {
     b.u32(uint32_t(strings.size())).u32(uint32_t(strings.size()));
     for (const std::string& s : strings) b.u16(uint32_t(s.size())).u8(0).str8(s);
     return b;
-}
-
-struct SheetSpec {
-    std::string name;
-    uint8_t type = 0;
-    Bytes body;
-};
-
-// BOF, the globals records, the sheet directory, EOF, then one substream per
-// sheet with the directory's positions filled in.
-std::vector<uint8_t> Workbook(const Bytes& globals, const std::vector<SheetSpec>& sheets) {
-    Bytes s;
-    s.record(0x0809, Biff8Bof());
-    s.raw(globals.b);
-    std::vector<size_t> at;
-    for (const SheetSpec& sheet : sheets) {
-        at.push_back(s.b.size() + 4);
-        s.record(0x0085,
-                 Bytes().u32(0).u8(0).u8(sheet.type).u8(uint8_t(sheet.name.size())).u8(0).str8(sheet.name));
-    }
-    s.record(0x000A, Bytes());
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        const uint32_t position = uint32_t(s.b.size());
-        for (int k = 0; k < 4; ++k) s.b[at[i] + size_t(k)] = uint8_t(position >> (8 * k));
-        s.record(0x0809, Biff8Bof(sheets[i].type == 2 ? 0x0020 : 0x0010));
-        s.raw(sheets[i].body.b);
-        s.record(0x000A, Bytes());
-    }
-    return s.b;
 }
 
 struct RecordAt {
@@ -224,21 +187,11 @@ std::vector<uint8_t> LockableWorkbook(const std::vector<uint8_t>& filePass, cons
     globals.record(0x00FC, Sst({LongText(), "short"}));
     Bytes body;
     body.record(0x0208, Row(0)).record(0x0208, Row(1));
-    body.record(0x00FD, LabelSst(0, 0, 0)).record(0x0203, Number(1, 0, 2.5)).record(0x00FD, LabelSst(1, 1, 1));
+    body.record(0x00FD, LabelSst(0, 0, 0)).record(0x0203, Number(1, 0, 2.5, 15)).record(0x00FD, LabelSst(1, 1, 1));
     return Workbook(globals, {{"Locked", 0, body}});
 }
 
-class OpenAudit : public ::testing::Test {
-protected:
-    void SetUp() override { InstallFileOps(); }
-    std::string Write(const std::vector<uint8_t>& stream) {
-        const std::string path = m_tmp / ("book" + std::to_string(m_count++) + ".xls");
-        xlstest::WriteCompoundFile(path, stream);
-        return path;
-    }
-    TempFolder m_tmp;
-    int m_count = 0;
-};
+class OpenAudit : public HandMadeBooks {};
 
 std::string TextAt(const Book& book, int row, int column) {
     TCellData d(row, column);
@@ -522,9 +475,9 @@ std::vector<uint8_t> ThreeSheetWorkbook() {
     globals.record(0x00FC, Sst({"one", "two", "three", "four"}));
     Bytes first;
     for (uint16_t r = 0; r < 32; ++r) first.record(0x0208, Row(r));
-    for (uint16_t r = 0; r < 32; ++r) first.record(0x0203, Number(r, 0, r)).record(0x0203, Number(r, 1, -r));
+    for (uint16_t r = 0; r < 32; ++r) first.record(0x0203, Number(r, 0, r, 15)).record(0x0203, Number(r, 1, -r, 15));
     for (uint16_t r = 32; r < 40; ++r) first.record(0x0208, Row(r));
-    for (uint16_t r = 32; r < 40; ++r) first.record(0x0203, Number(r, 0, r)).record(0x0203, Number(r, 1, -r));
+    for (uint16_t r = 32; r < 40; ++r) first.record(0x0203, Number(r, 0, r, 15)).record(0x0203, Number(r, 1, -r, 15));
     Bytes chart;
     chart.record(0x0055, Bytes().u16(10));
     Bytes third;

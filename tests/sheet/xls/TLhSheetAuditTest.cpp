@@ -35,16 +35,6 @@ namespace {
 
 // --- records --------------------------------------------------------------------------------
 
-Bytes Row(uint16_t row, uint16_t flags = 0, uint16_t height = 255, uint16_t xf = 15) {
-    return Bytes().u16(row).u16(0).u16(1).u16(height).u16(0).u16(0).u16(0x100 | flags).u16(xf);
-}
-
-Bytes Number(uint16_t row, uint16_t column, double value, uint16_t xf = 0) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, 8);
-    return Bytes().u16(row).u16(column).u16(xf).u32(uint32_t(bits)).u32(uint32_t(bits >> 32));
-}
-
 Bytes Formula(uint16_t row, uint16_t column, double value, const std::vector<uint8_t>& tokens) {
     uint64_t bits;
     std::memcpy(&bits, &value, 8);
@@ -75,43 +65,8 @@ Bytes Xf(uint8_t rotation, bool style) {
     return Bytes().u16(0).u16(0).u16(flags).u8(0x20).u8(rotation).u16(0).u32(0).u32(0).u16(0x20C0);
 }
 
-Bytes Window2(uint16_t flags, uint16_t top = 0, uint16_t left = 0) {
-    return Bytes().u16(flags).u16(top).u16(left).u32(64).u16(0).u16(0).u32(0);
-}
-
-Bytes Selection(uint8_t pane, uint16_t row, uint16_t column) {
-    return Bytes().u8(pane).u16(row).u16(column).u16(0).u16(1).u16(row).u16(row).u8(uint8_t(column)).u8(uint8_t(column));
-}
-
 Bytes ColInfo(uint16_t first, uint16_t last, uint16_t width, uint16_t xf, uint16_t flags = 0) {
     return Bytes().u16(first).u16(last).u16(width).u16(xf).u16(flags).u16(0);
-}
-
-struct SheetPlan {
-    std::string name;
-    uint8_t type = 0;
-    Bytes body;
-};
-
-std::vector<uint8_t> Workbook(const Bytes& globals, const std::vector<SheetPlan>& sheets) {
-    Bytes s;
-    s.record(0x0809, Biff8Bof());
-    s.raw(globals.b);
-    std::vector<size_t> at;
-    for (const SheetPlan& sheet : sheets) {
-        at.push_back(s.b.size() + 4);
-        s.record(0x0085,
-                 Bytes().u32(0).u8(0).u8(sheet.type).u8(uint8_t(sheet.name.size())).u8(0).str8(sheet.name));
-    }
-    s.record(0x000A, Bytes());
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        const uint32_t position = uint32_t(s.b.size());
-        for (int k = 0; k < 4; ++k) s.b[at[i] + size_t(k)] = uint8_t(position >> (8 * k));
-        s.record(0x0809, Biff8Bof(sheets[i].type == 2 ? 0x0020 : 0x0010));
-        s.raw(sheets[i].body.b);
-        s.record(0x000A, Bytes());
-    }
-    return s.b;
 }
 
 // Globals with XF 0 a style and XF 1 to 20 cell formats of rotation 10 + index,
@@ -131,17 +86,7 @@ int32_t EngineFormatOfXf(const CWorkbook& wb, int xf) {
     return -1;
 }
 
-class SheetAudit : public ::testing::Test {
-protected:
-    void SetUp() override { InstallFileOps(); }
-    std::string Write(const std::vector<uint8_t>& stream) {
-        const std::string path = m_tmp / ("book" + std::to_string(m_count++) + ".xls");
-        xlstest::WriteCompoundFile(path, stream);
-        return path;
-    }
-    TempFolder m_tmp;
-    int m_count = 0;
-};
+class SheetAudit : public HandMadeBooks {};
 
 // --- cells ----------------------------------------------------------------------------------
 
@@ -317,7 +262,7 @@ TEST_F(SheetAudit, AnyWorksheetCalculatingAutomaticallyMakesTheWorkbookAutomatic
         {{{0, 0}, {2, 1}}, false},
     };
     for (const auto& c : cases) {
-        std::vector<SheetPlan> sheets;
+        std::vector<SheetSpec> sheets;
         std::string trace;
         for (const Sheet& sh : c.sheets) {
             Bytes body;
@@ -390,7 +335,7 @@ TEST_F(SheetAudit, MacroSheetsHoldCellsAndModulesStayEmpty) {
         uint8_t type;
         bool cells;
     } cases[] = {{0, true}, {1, true}, {6, false}};
-    std::vector<SheetPlan> sheets;
+    std::vector<SheetSpec> sheets;
     for (const auto& c : cases) sheets.push_back({"T" + std::to_string(c.type), c.type, body});
     Book book;
     ASSERT_EQ(Load(book, Write(Workbook(Bytes(), sheets))), kLoaded);
