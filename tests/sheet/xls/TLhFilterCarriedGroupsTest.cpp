@@ -24,6 +24,7 @@
 #include "sheet/xls/TLhFilter.h"
 #include "sheet/xls/XlBinaryReader.h"
 #include "sheet/xls/XlSheetEditLog.h"
+#include "tests/sheet/xls/TLhSaveTestSupport.h"
 #include "tests/sheet/xls/BiffWalk.h"
 #include "tests/sheet/xls/PythonPeer.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
@@ -35,61 +36,9 @@ using namespace VRN::TL_Engine;
 using VRN::XlsFilter::TLhFilter;
 using xlstest::Bytes;
 
+using namespace savetest;
+
 namespace {
-
-struct Document {
-    VRN::TL_App::WorkbookStrings strings;
-    TL_DependencyRecalcEngine engine;
-    Tallyra_DOM dom{&strings, &engine};
-    VRN::XlsFilter::XlSheetEditObserver edits;
-    CWorkbook* wb = nullptr;
-    Document() {
-        dom.NewWorkbook();
-        wb = dom.GetWorkbook();
-        dom.AddDocumentObserver(&edits);
-    }
-    ~Document() { dom.RemoveDocumentObserver(&edits); }
-    void InsertRow(int sheetIndex, int row) {
-        engine.Build(*wb);
-        ISpreadSheet* sheet = wb->GetSheet(sheetIndex);
-        TL_Operation_InsertRow op(row, 1, 0, sheet, &engine);
-        CellRangeCollectionPtr area(new CellRangeCollection);
-        area->Add(AffectedRowArea(row, sheet));
-        TL_EditContextPtr ctx(new TL_EditContext_InsertRow(sheet, row, 1, area.get()));
-        dom.ExecuteOperation(op, ctx.get());
-    }
-};
-
-int32_t Load(Document& doc, const std::string& path) {
-    xlstest::InstallDefaultFileOps();
-    void* file = FileOps_fopen(path.c_str(), "rb");
-    if (!file) return -1000;
-    TLhFilter filter;
-    int32_t code = 0;
-    try {
-        filter.Load(file, *doc.wb, nullptr);
-    } catch (const CsException& e) {
-        code = e.code == 0 ? -1001 : e.code;
-    }
-    FileOps_fclose(file);
-    return code;
-}
-
-int32_t SaveFrom(Document& doc, const std::string& source, const std::string& output) {
-    void* out = FileOps_fopen(output.c_str(), "w+");
-    void* in = FileOps_fopen(source.c_str(), "r");
-    if (!out || !in) return -1000;
-    TLhFilter filter;
-    int32_t code = 0;
-    try {
-        filter.SaveWithSource(out, in, *doc.wb, nullptr);
-    } catch (const CsException& e) {
-        code = e.code == 0 ? -1001 : e.code;
-    }
-    FileOps_fclose(out);
-    FileOps_fclose(in);
-    return code;
-}
 
 struct Record {
     uint16_t number;

@@ -22,6 +22,7 @@
 #include "sheet/formula/DependencyRecalcEngine.h"
 #include "sheet/xls/TLhFilter.h"
 #include "sheet/xls/XlSheetEditLog.h"
+#include "tests/sheet/xls/TLhSaveTestSupport.h"
 #include "tests/sheet/xls/BiffWalk.h"
 #include "tests/support/OfficePeer.h"
 #include "tests/sheet/xls/PythonPeer.h"
@@ -30,66 +31,13 @@
 using namespace VRN::TL_Engine;
 using VRN::XlsFilter::TLhFilter;
 
+using namespace savetest;
+
 namespace {
 
 
 void InstallFileOps() {
     if (!VRN::LMInstalledFileOperations()) LMInitializerFileOperation{};
-}
-
-struct Document {
-    VRN::TL_App::WorkbookStrings strings;
-    TL_DependencyRecalcEngine engine;
-    Tallyra_DOM dom{&strings, &engine};
-    VRN::XlsFilter::XlSheetEditObserver edits;
-    CWorkbook* wb = nullptr;
-    Document() {
-        dom.NewWorkbook();
-        wb = dom.GetWorkbook();
-        dom.AddDocumentObserver(&edits);
-    }
-    ~Document() { dom.RemoveDocumentObserver(&edits); }
-    int SheetNamed(const std::u16string& name) const {
-        for (int i = 0; i < wb->GetSheetCount(); ++i) {
-            const CsString& n = wb->GetSheet(i)->GetName();
-            if (std::u16string(n.GetBuffer() ? n.GetBuffer() : u"", n.GetLength()) == name) return i;
-        }
-        return -1;
-    }
-};
-
-// 0 when loaded, else the code Load threw.
-int32_t Load(Document& doc, const std::string& path, const std::u16string& password = u"") {
-    void* file = FileOps_fopen(path.c_str(), "rb");
-    if (!file) return -1000;
-    TLhFilter filter;
-    filter.SetPassword(lmstring(password));
-    int32_t code = 0;
-    try {
-        filter.Load(file, *doc.wb, nullptr);
-    } catch (const CsException& e) {
-        code = e.code == 0 ? -1001 : e.code;
-    }
-    FileOps_fclose(file);
-    return code;
-}
-
-int32_t SaveFrom(Document& doc, const std::string& source, const std::string& output,
-                 const std::u16string& password = u"") {
-    void* out = FileOps_fopen(output.c_str(), "w+");
-    void* in = FileOps_fopen(source.c_str(), "r");
-    if (!out || !in) return -1000;
-    TLhFilter filter;
-    filter.SetPassword(lmstring(password));
-    int32_t code = 0;
-    try {
-        filter.SaveWithSource(out, in, *doc.wb, nullptr);
-    } catch (const CsException& e) {
-        code = e.code == 0 ? -1001 : e.code;
-    }
-    FileOps_fclose(out);
-    FileOps_fclose(in);
-    return code;
 }
 
 std::string Text(const CWorkbook& wb, int32_t index) {

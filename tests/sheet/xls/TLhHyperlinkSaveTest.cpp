@@ -15,27 +15,16 @@
 #include "sheet/formula/DependencyRecalcEngine.h"
 #include "sheet/xls/TLhFilter.h"
 #include "sheet/xls/XlSheetEditLog.h"
+#include "tests/sheet/xls/TLhSaveTestSupport.h"
 #include "tests/sheet/xls/XlPayloadRoundTrip.h"
 #include "tests/support/TempFolder.h"
 
 using namespace VRN::TL_Engine;
 using VRN::XlsFilter::TLhFilter;
 
-namespace {
+using namespace savetest;
 
-struct Document {
-    VRN::TL_App::WorkbookStrings strings;
-    TL_DependencyRecalcEngine engine;
-    Tallyra_DOM dom{&strings, &engine};
-    VRN::XlsFilter::XlSheetEditObserver edits;
-    CWorkbook* wb = nullptr;
-    Document() {
-        dom.NewWorkbook();
-        wb = dom.GetWorkbook();
-        dom.AddDocumentObserver(&edits);
-    }
-    ~Document() { dom.RemoveDocumentObserver(&edits); }
-};
+namespace {
 
 void LoadAndSave(const std::string& source, const std::string& output) {
     if (!VRN::LMInstalledFileOperations()) LMInitializerFileOperation{};

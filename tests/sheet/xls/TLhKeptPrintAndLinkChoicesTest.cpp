@@ -14,11 +14,14 @@
 #include "sheet/engine/Workbook.h"
 #include "sheet/formula/DependencyRecalcEngine.h"
 #include "sheet/xls/TLhFilter.h"
+#include "tests/sheet/xls/TLhSaveTestSupport.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 using namespace VRN::TL_Engine;
 using VRN::XlsFilter::TLhFilter;
+
+using namespace savetest;
 
 namespace {
 
@@ -50,36 +53,6 @@ uint16_t Word(const std::vector<uint8_t>& stream, size_t at) { return uint16_t(s
 void SetWord(std::vector<uint8_t>& stream, size_t at, uint16_t v) {
     stream[at] = uint8_t(v);
     stream[at + 1] = uint8_t(v >> 8);
-}
-
-int32_t Load(CWorkbook& wb, const std::string& path) {
-    void* file = FileOps_fopen(path.c_str(), "rb");
-    if (!file) return -1000;
-    TLhFilter filter;
-    int32_t code = 0;
-    try {
-        filter.Load(file, wb, nullptr);
-    } catch (const CsException& e) {
-        code = e.code == 0 ? -1001 : e.code;
-    }
-    FileOps_fclose(file);
-    return code;
-}
-
-int32_t SaveFrom(CWorkbook& wb, const std::string& source, const std::string& output) {
-    void* out = FileOps_fopen(output.c_str(), "w+");
-    void* in = FileOps_fopen(source.c_str(), "r");
-    if (!out || !in) return -1000;
-    TLhFilter filter;
-    int32_t code = 0;
-    try {
-        filter.SaveWithSource(out, in, wb, nullptr);
-    } catch (const CsException& e) {
-        code = e.code == 0 ? -1001 : e.code;
-    }
-    FileOps_fclose(out);
-    FileOps_fclose(in);
-    return code;
 }
 
 TEST(TLhKeptPrintAndLinkChoices, SavedOverTheirSource) {

@@ -32,12 +32,15 @@
 #include "sheet/xls/XlBinaryWriter.h"
 #include "sheet/xls/XlSaveEncryption.h"
 #include "sheet/xls/XlSheetEditLog.h"
+#include "tests/sheet/xls/TLhSaveTestSupport.h"
 #include "tests/sheet/xls/PythonPeer.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 using namespace VRN::TL_Engine;
 using VRN::XlsFilter::TLhFilter;
+
+using namespace savetest;
 
 namespace {
 
@@ -50,61 +53,6 @@ constexpr uint16_t kFileSharing = 0x005B;
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct Document {
-    VRN::TL_App::WorkbookStrings strings;
-    TL_DependencyRecalcEngine engine;
-    Tallyra_DOM dom{&strings, &engine};
-    VRN::XlsFilter::XlSheetEditObserver edits;
-    CWorkbook* wb = nullptr;
-    Document() {
-        dom.NewWorkbook();
-        wb = dom.GetWorkbook();
-        dom.AddDocumentObserver(&edits);
-    }
-    ~Document() { dom.RemoveDocumentObserver(&edits); }
-    void Number(int sheet, int row, int col, double v) {
-        TCellData c(row, col);
-        c.m_value = TCellValue::Number(v);
-        wb->GetSheet(sheet)->SetCell(c);
-    }
-};
-
-// 0 when loaded, else the code Load threw.
-int32_t Load(Document& doc, const std::string& path, const std::u16string& password = u"") {
-    xlstest::InstallDefaultFileOps();
-    void* file = FileOps_fopen(path.c_str(), "rb");
-    if (!file) return -1000;
-    TLhFilter filter;
-    filter.SetPassword(lmstring(password));
-    int32_t code = 0;
-    try {
-        filter.Load(file, *doc.wb, nullptr);
-    } catch (const CsException& e) {
-        code = e.code == 0 ? -1001 : e.code;
-    }
-    FileOps_fclose(file);
-    return code;
-}
-
-// 0 when saved over source into output, else the code the save threw.
-int32_t SaveFrom(CWorkbook& wb, const std::string& source, const std::string& output,
-                 const std::u16string& password = u"") {
-    void* out = FileOps_fopen(output.c_str(), "w+");
-    void* in = FileOps_fopen(source.c_str(), "r");
-    if (!out || !in) return -1000;
-    TLhFilter filter;
-    filter.SetPassword(lmstring(password));
-    int32_t code = 0;
-    try {
-        filter.SaveWithSource(out, in, wb, nullptr);
-    } catch (const CsException& e) {
-        code = e.code == 0 ? -1001 : e.code;
-    }
-    FileOps_fclose(out);
-    FileOps_fclose(in);
-    return code;
 }
 
 uint32_t U32(const std::vector<uint8_t>& d, size_t at) {
