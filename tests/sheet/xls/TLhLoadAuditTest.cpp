@@ -373,22 +373,6 @@ TEST_F(LoadAudit, FilesTheLoadCannotReadFailWithTheirCodes) {
     }
 }
 
-TEST_F(LoadAudit, AWriteReservationWithoutItsSharingRecordTakesVerifierZero) {
-    Bytes globals;
-    globals.record(0x0086, Bytes());
-    const std::string path = Write(Workbook(globals, {{"S", 0, Bytes()}}));
-    void* file = FileOps_fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    TLhFilter filter;
-    bool reserved = false, readOnly = true;
-    EXPECT_EQ(filter.GetProtectionInfo(&file, reserved, readOnly), 0);
-    EXPECT_TRUE(reserved);
-    EXPECT_FALSE(readOnly);
-    EXPECT_TRUE(filter.CheckWritePassword(file, u""));
-    EXPECT_FALSE(filter.CheckWritePassword(file, u"x"));
-    FileOps_fclose(file);
-}
-
 // --- views of a workbook written by another program --------------------------------------------
 
 TEST(LoadViews, FrozenPanesActiveCellsAndTheActiveSheetOfAGnumericWorkbook) {

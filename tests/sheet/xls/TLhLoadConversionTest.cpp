@@ -363,23 +363,37 @@ TEST_F(HandMade, AStringIndexBeyondTheSharedStringsFails) {
     EXPECT_NE(code, 0);
 }
 
+// The password to modify is checked against the sharing record's verifier; a
+// write reservation without its sharing record takes verifier 0 (which no
+// non-empty password gives) and recommends nothing.
 TEST_F(HandMade, WriteReservationIsCheckedAgainstItsVerifier) {
     const uint16_t verifier = uint16_t(ComputePasswordVerifier(lmstring(u"modify")) & 0xFFFF);
-    Bytes globals;
-    globals.record(0x0086, Bytes());
-    globals.record(0x005B, Bytes().u16(1).u16(verifier).u16(3).u8(0).str8("Ann"));
-    const std::string path = Write(Workbook(globals, {{"S", 0, Bytes()}}));
-    void* file = FileOps_fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    TLhFilter filter;
-    bool reserved = false, readOnly = false;
-    EXPECT_EQ(filter.GetProtectionInfo(&file, reserved, readOnly), 0);
-    EXPECT_TRUE(reserved);
-    EXPECT_TRUE(readOnly);
-    EXPECT_TRUE(filter.CheckWritePassword(file, u"modify"));
-    EXPECT_FALSE(filter.CheckWritePassword(file, u"modifY"));
-    EXPECT_FALSE(filter.CheckWritePassword(file, u""));
-    FileOps_fclose(file);
+    const struct {
+        const char* name;
+        Bytes globals;
+        bool readOnly;
+        std::vector<std::pair<std::u16string, bool>> passwords;
+    } cases[] = {
+        {"with its sharing record",
+         Bytes().record(0x0086, Bytes()).record(0x005B, Bytes().u16(1).u16(verifier).u16(3).u8(0).str8("Ann")),
+         true,
+         {{u"modify", true}, {u"modifY", false}, {u"", false}}},
+        {"without", Bytes().record(0x0086, Bytes()), false, {{u"", true}, {u"x", false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(Workbook(c.globals, {{"S", 0, Bytes()}}));
+        void* file = FileOps_fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        TLhFilter filter;
+        bool reserved = false, readOnly = !c.readOnly;
+        EXPECT_EQ(filter.GetProtectionInfo(&file, reserved, readOnly), 0);
+        EXPECT_TRUE(reserved);
+        EXPECT_EQ(readOnly, c.readOnly);
+        for (const auto& [password, accepted] : c.passwords)
+            EXPECT_EQ(filter.CheckWritePassword(file, password), accepted);
+        FileOps_fclose(file);
+    }
 }
 
 TEST_F(HandMade, DamagedStreamsFailWithoutCrashing) {
