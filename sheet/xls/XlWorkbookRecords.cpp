@@ -217,67 +217,89 @@ void BuildFormatTable(const CWorkbook& workbook, XlContentFormatTable& table, Xl
     }
 }
 
+namespace {
+
+// The XF of one engine cell format; which attribute groups it states itself
+// follows the engine's format alone.
+std::unique_ptr<XlXf> MakeXf(const TCellFormat& f, const CWorkbook& workbook, const XlSaveMaps& maps) {
+    auto xf = std::make_unique<XlXf>();
+    xf->format = uint16_t(MapOr(maps.numberFormatMap, f.m_nNumberFormat, 0xFFFF));
+    xf->numberUsed = f.m_nNumberFormat != 0 ? 1 : 0;
+    xf->font = uint16_t(MapOr(maps.fontMap, f.m_nFont, 0xFFFF));
+    xf->fontUsed = f.m_nFont != 0 ? 1 : 0;
+    xf->horizontalAlignment = HorizontalToFile(f.m_horAlign);
+    xf->verticalAlignment = VerticalToFile(f.m_verAlign);
+    xf->alignmentUsed = 1;
+    if (f.m_nFillPattern != 0) {
+        xf->patternUsed = 1;
+        xf->fillPattern = f.m_nFillPattern;
+        if (!isDefault(f.m_patternFore, workbook))
+            xf->foreColor = uint8_t(ColourIndex(f.m_patternFore, workbook, maps, 0xFF));
+        if (f.m_nFillPattern != 1 && !isDefault(f.m_patternBack, workbook))
+            xf->backColor = uint8_t(ColourIndex(f.m_patternBack, workbook, maps, 0xFF));
+    } else {
+        xf->patternUsed = 0;
+    }
+    xf->wrap = f.m_bWrap ? 1 : 0;
+    if (f.m_bBorderSet) {
+        xf->borderUsed = 1;
+        xf->borderStyle[0] = BorderStyle(f.m_leftBorder);
+        xf->borderStyle[1] = BorderStyle(f.m_rightBorder);
+        xf->borderStyle[2] = BorderStyle(f.m_bottomBorder);
+        xf->borderStyle[3] = BorderStyle(f.m_topBorder);
+        xf->borderStyle[4] = BorderStyle(f.m_diagonalBorder);
+        xf->diagonalFlags = f.m_nDiagonalLines;
+        xf->borderColor[0] = BorderColour(f.m_leftBorderColour, workbook, maps);
+        xf->borderColor[1] = BorderColour(f.m_rightBorderColour, workbook, maps);
+        xf->borderColor[2] = BorderColour(f.m_bottomBorderColour, workbook, maps);
+        xf->borderColor[3] = BorderColour(f.m_topBorderColour, workbook, maps);
+        xf->borderColor[4] = BorderColour(f.m_diagonalBorderColour, workbook, maps);
+    } else {
+        xf->borderUsed = 0;
+    }
+    if (f.m_bAlignmentSet) {
+        xf->rotation = f.m_nRotation;
+        xf->parent = uint16_t(f.m_nParentStyle);
+        xf->indent = f.m_nIndent;
+        xf->readingOrder = f.m_nReadingOrder;
+        xf->locked = f.m_bLocked ? 1 : 0;
+        xf->hidden = f.m_bHidden ? 1 : 0;
+        xf->style = f.m_bStyleFormat ? 1 : 0;
+        xf->lotusPrefix = f.m_bQuotePrefix ? 1 : 0;
+        xf->justifyLast = f.m_bJustifyLastLine ? 1 : 0;
+        xf->shrinkToFit = f.m_bShrinkToFit ? 1 : 0;
+        xf->mergeCell = f.m_bMergedCell ? 1 : 0;
+        xf->protectionUsed = f.m_bProtectionSet ? 1 : 0;
+        xf->pivotButton = f.m_bPivotButton ? 1 : 0;
+    } else {
+        xf->style = 0;
+        xf->parent = 0;
+        xf->protectionUsed = 0;
+    }
+    return xf;
+}
+
+// The cell XF of the default XF table that cells name when the workbook has no
+// cell formats of its own.
+constexpr int kDefaultCellXf = 15;
+
+}  // namespace
+
 void BuildCellFormatTable(const CWorkbook& workbook, XlCellFormatTable& table, XlSaveMaps& maps,
                           const XlCellFormatTable* source) {
     table.Clear();
     maps.cellFormatMap.Clear();
     const TCellFormatList& formats = workbook.GetCellFormats();
+    if (formats.GetCount() == 0) {
+        // A workbook without cell formats (one loaded from a file without XF
+        // records) still needs the Normal style and a cell XF for its cells:
+        // the default table, whose cell XF takes the default format's place.
+        table.ResetToDefaults();
+        maps.cellFormatMap[0] = kDefaultCellXf;
+        return;
+    }
     for (int32_t i = 0; i < formats.GetCount(); ++i) {
-        const TCellFormat& f = formats.At(i);
-        auto xf = std::make_unique<XlXf>();
-        xf->format = uint16_t(MapOr(maps.numberFormatMap, f.m_nNumberFormat, 0xFFFF));
-        xf->numberUsed = f.m_nNumberFormat != 0 ? 1 : 0;
-        xf->font = uint16_t(MapOr(maps.fontMap, f.m_nFont, 0xFFFF));
-        xf->fontUsed = f.m_nFont != 0 ? 1 : 0;
-        xf->horizontalAlignment = HorizontalToFile(f.m_horAlign);
-        xf->verticalAlignment = VerticalToFile(f.m_verAlign);
-        xf->alignmentUsed = 1;
-        if (f.m_nFillPattern != 0) {
-            xf->patternUsed = 1;
-            xf->fillPattern = f.m_nFillPattern;
-            if (!isDefault(f.m_patternFore, workbook))
-                xf->foreColor = uint8_t(ColourIndex(f.m_patternFore, workbook, maps, 0xFF));
-            if (f.m_nFillPattern != 1 && !isDefault(f.m_patternBack, workbook))
-                xf->backColor = uint8_t(ColourIndex(f.m_patternBack, workbook, maps, 0xFF));
-        } else {
-            xf->patternUsed = 0;
-        }
-        xf->wrap = f.m_bWrap ? 1 : 0;
-        if (f.m_bBorderSet) {
-            xf->borderUsed = 1;
-            xf->borderStyle[0] = BorderStyle(f.m_leftBorder);
-            xf->borderStyle[1] = BorderStyle(f.m_rightBorder);
-            xf->borderStyle[2] = BorderStyle(f.m_bottomBorder);
-            xf->borderStyle[3] = BorderStyle(f.m_topBorder);
-            xf->borderStyle[4] = BorderStyle(f.m_diagonalBorder);
-            xf->diagonalFlags = f.m_nDiagonalLines;
-            xf->borderColor[0] = BorderColour(f.m_leftBorderColour, workbook, maps);
-            xf->borderColor[1] = BorderColour(f.m_rightBorderColour, workbook, maps);
-            xf->borderColor[2] = BorderColour(f.m_bottomBorderColour, workbook, maps);
-            xf->borderColor[3] = BorderColour(f.m_topBorderColour, workbook, maps);
-            xf->borderColor[4] = BorderColour(f.m_diagonalBorderColour, workbook, maps);
-        } else {
-            xf->borderUsed = 0;
-        }
-        if (f.m_bAlignmentSet) {
-            xf->rotation = f.m_nRotation;
-            xf->parent = uint16_t(f.m_nParentStyle);
-            xf->indent = f.m_nIndent;
-            xf->readingOrder = f.m_nReadingOrder;
-            xf->locked = f.m_bLocked ? 1 : 0;
-            xf->hidden = f.m_bHidden ? 1 : 0;
-            xf->style = f.m_bStyleFormat ? 1 : 0;
-            xf->lotusPrefix = f.m_bQuotePrefix ? 1 : 0;
-            xf->justifyLast = f.m_bJustifyLastLine ? 1 : 0;
-            xf->shrinkToFit = f.m_bShrinkToFit ? 1 : 0;
-            xf->mergeCell = f.m_bMergedCell ? 1 : 0;
-            xf->protectionUsed = f.m_bProtectionSet ? 1 : 0;
-            xf->pivotButton = f.m_bPivotButton ? 1 : 0;
-        } else {
-            xf->style = 0;
-            xf->parent = 0;
-            xf->protectionUsed = 0;
-        }
+        std::unique_ptr<XlXf> xf = MakeXf(formats.At(i), workbook, maps);
         if (source && uint32_t(i) < source->Count()) {
             const XlXf* from = source->Get(uint32_t(i));
             xf->numberUsed = from->numberUsed;
@@ -296,9 +318,21 @@ void BuildCellFormatTable(const CWorkbook& workbook, XlCellFormatTable& table, X
     int32_t firstCellFormat = -1;
     for (int32_t i = 0; i < formats.GetCount() && firstCellFormat < 0; ++i)
         if (!formats.At(i).m_bStyleFormat) firstCellFormat = i;
-    if (firstCellFormat < 0) return;
+    int cellXf = 0;
+    if (firstCellFormat >= 0) {
+        cellXf = MapOr(maps.cellFormatMap, firstCellFormat, 0);
+    } else {
+        // Only style formats: a cell XF on the Normal style, with its look, is
+        // added for what names them.
+        std::unique_ptr<XlXf> xf = MakeXf(formats.At(0), workbook, maps);
+        xf->style = 0;
+        xf->parent = 0;
+        xf->SetAttributesUsed(1);
+        cellXf = int(table.Count());
+        table.Add(xf.release());
+    }
     for (int32_t i = 0; i < formats.GetCount(); ++i)
-        if (formats.At(i).m_bStyleFormat) maps.cellFormatMap[i] = MapOr(maps.cellFormatMap, firstCellFormat, 0);
+        if (formats.At(i).m_bStyleFormat) maps.cellFormatMap[i] = cellXf;
 }
 
 void BuildStringTable(const CWorkbook& workbook, XlStringTable& table, XlSaveMaps& maps) {

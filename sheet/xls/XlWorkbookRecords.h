@@ -54,6 +54,9 @@ void BuildFormatTable(const TL_Engine::CWorkbook& workbook, XlContentFormatTable
 // With the source's XF records (formats loaded from them keep their positions
 // and are never changed in place), which attribute groups each XF states
 // itself is taken from the source, as the engine does not keep it.
+// What names a style format is written naming a cell XF: the workbook's first
+// cell format, or one added on the Normal style when it has none. A workbook
+// without cell formats gets the default XF table, its cell XF named for format 0.
 void BuildCellFormatTable(const TL_Engine::CWorkbook& workbook, XlCellFormatTable& table, XlSaveMaps& maps,
                           const XlCellFormatTable* source = nullptr);
 void BuildStringTable(const TL_Engine::CWorkbook& workbook, XlStringTable& table, XlSaveMaps& maps);
