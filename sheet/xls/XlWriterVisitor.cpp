@@ -94,8 +94,19 @@ uint32_t XlWriterVisitor::WriteXLUnicodeString(const XlString& string, uint32_t&
     const int32_t encoding = string.Encoding();
     const bool wide = encoding != XlEncoding::Compressed;
     std::vector<uint8_t> chars;
-    const uint32_t count = std::min<uint32_t>(string.CharCount(), 0xFFFF);
+    // No more characters than the count can give: a longer string is cut, and a
+    // surrogate pair the cut would split is left out whole.
+    const uint32_t most = width == CountWidth::Bits8 ? 0xFF : 0xFFFF;
+    auto cut = [most](uint32_t length, auto unitAt) {
+        if (length <= most) return length;
+        const uint32_t last = unitAt(most - 1);
+        const uint32_t next = unitAt(most);
+        return last >= 0xD800 && last <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF ? most - 1 : most;
+    };
     if (encoding == XlEncoding::Compressed || encoding == XlEncoding::Utf16) {
+        const uint32_t count =
+            wide ? cut(string.CharCount(), [&](uint32_t i) { return uint32_t(string.CharAt(i)); })
+                 : std::min(string.CharCount(), most);
         chars.reserve(size_t(count) * (wide ? 2 : 1));
         for (uint32_t i = 0; i < count; ++i) {
             const uint16_t u = string.CharAt(i);
@@ -106,7 +117,8 @@ uint32_t XlWriterVisitor::WriteXLUnicodeString(const XlString& string, uint32_t&
         OcText copy;
         copy = string.Text();
         copy.ConvertCodePage(XlEncoding::Utf16);
-        const uint32_t n = std::min<uint32_t>(copy.length, count);
+        const uint32_t n = cut(std::min<uint32_t>(copy.length, string.CharCount()),
+                               [&](uint32_t i) { return uint32_t(copy.UnitAt(i)); });
         for (uint32_t i = 0; i < n; ++i) {
             const uint32_t u = copy.UnitAt(i);
             chars.push_back(uint8_t(u));

@@ -1051,3 +1051,217 @@ TEST(XlWorkbookRecordsAudit, AddedColoursAndPlainColumnsAsAnotherReaderSeesThem)
     EXPECT_EQ(peer, "column " + std::to_string(ColumnWidthFromTwips(2000)) + " False\nfont True " + tuple +
                         "\nfill True " + tuple + "\n");
 }
+
+namespace {
+
+struct StreamRecord {
+    uint16_t number;
+    std::vector<uint8_t> payload;
+    uint16_t U16(size_t at) const {
+        return at + 1 < payload.size() ? uint16_t(payload[at] | payload[at + 1] << 8) : 0xFFFF;
+    }
+};
+
+// The records of a workbook stream, which must fill it exactly.
+std::vector<StreamRecord> StreamRecords(const std::vector<uint8_t>& stream) {
+    std::vector<StreamRecord> records;
+    size_t at = 0;
+    while (at + 4 <= stream.size()) {
+        const uint16_t number = uint16_t(stream[at] | stream[at + 1] << 8);
+        const size_t length = size_t(stream[at + 2] | stream[at + 3] << 8);
+        at += 4;
+        if (at + length > stream.size()) break;
+        const auto from = stream.begin() + long(at);
+        records.push_back({number, std::vector<uint8_t>(from, from + long(length))});
+        at += length;
+    }
+    EXPECT_EQ(at, stream.size()) << "the records do not fill the stream";
+    return records;
+}
+
+// The XF indices a cell, row or column record names.
+std::vector<uint16_t> NamedXfs(const StreamRecord& r) {
+    switch (r.number) {
+        case 0x0006: case 0x00FD: case 0x0201: case 0x0203: case 0x0204: case 0x0205: case 0x027E:
+            return {r.U16(4)};
+        case 0x00BD:  // MulRk: (xf, rk) pairs between the first and the last column
+            return [&] {
+                std::vector<uint16_t> xfs;
+                for (size_t at = 4; at + 6 + 2 <= r.payload.size(); at += 6) xfs.push_back(r.U16(at));
+                return xfs;
+            }();
+        case 0x00BE:  // MulBlank
+            return [&] {
+                std::vector<uint16_t> xfs;
+                for (size_t at = 4; at + 2 + 2 <= r.payload.size(); at += 2) xfs.push_back(r.U16(at));
+                return xfs;
+            }();
+        case 0x0208:  // Row: its XF counts when the row is formatted
+            if (r.U16(12) & 0x0080) return {uint16_t(r.U16(14) & 0x0FFF)};
+            return {};
+        case 0x007D: return {r.U16(6)};  // ColInfo
+        default: return {};
+    }
+}
+
+}  // namespace
+
+// A source without cell formats of its own (no XF records; or only style XFs)
+// saves with an XF table whose cells, rows and columns name cell XFs that it
+// holds, and whose styles name style XFs it holds; another reader opens the
+// file with the values.
+TEST(XlWorkbookRecordsAudit, WorkbookWithoutCellFormatsNamesCellXfsItWrites) {
+    xlstest::Bytes font;
+    font.u16(200).u16(0).u16(0x7FFF).u16(400).u16(0).u32(0).u8(5).u8(0).str8("Arial");
+    xlstest::Bytes onlyStyles;
+    for (int i = 0; i < 4; ++i) onlyStyles.record(0x0031, font);
+    onlyStyles.record(0x00E0,
+                      xlstest::Bytes().u16(0).u16(0).u16(0xFFF5).u8(0x20).u8(0).u8(0).u8(0).u32(0).u32(0).u16(0x20C0));
+    onlyStyles.record(0x0293, xlstest::Bytes().u16(0x8000).u8(0).u8(0xFF));  // Normal on XF 0
+    const struct {
+        const char* name;
+        xlstest::Bytes globals;
+    } cases[] = {{"no XF records", xlstest::Bytes()}, {"only a style XF", onlyStyles}};
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string source = dir / "source.xls";
+        xlstest::Bytes sheet;
+        sheet.record(0x0200, xlstest::Bytes().u32(0).u32(2).u16(0).u16(3).u16(0));
+        sheet.record(0x007D, xlstest::Bytes().u16(0).u16(1).u16(3000).u16(15).u16(0).u16(0));
+        sheet.record(0x0208, xlstest::Bytes().u16(0).u16(0).u16(2).u16(255).u16(0).u16(0).u16(0x0100).u16(15));
+        sheet.record(0x0208, xlstest::Bytes().u16(1).u16(0).u16(3).u16(400).u16(0).u16(0).u16(0x01C0).u16(15));
+        sheet.record(0x0203, xlstest::Bytes().u16(0).u16(0).u16(15).u32(0).u32(0x40450000));  // A1 = 42
+        sheet.record(0x0205, xlstest::Bytes().u16(0).u16(1).u16(0).u8(1).u8(0));             // B1 = TRUE
+        sheet.record(0x0203, xlstest::Bytes().u16(1).u16(2).u16(7).u32(0).u32(0x3FF80000));   // C2 = 1.5
+        xlstest::WriteCompoundFile(source, xlstest::OneSheetWorkbook(sheet, c.globals));
+
+        loadtest::Book book;
+        ASSERT_EQ(loadtest::Load(book, source), loadtest::kLoaded);
+        const std::string saved = dir / "saved.xls";
+        SaveOver(*book.wb, source, saved);
+
+        const std::vector<StreamRecord> records = StreamRecords(xlstest::ReadCompoundStream(saved));
+        std::vector<bool> styleXf;
+        for (const StreamRecord& r : records)
+            if (r.number == 0x00E0) styleXf.push_back((r.U16(4) & 0x0004) != 0);
+        ASSERT_FALSE(styleXf.empty());
+        EXPECT_TRUE(styleXf[0]);  // XF 0 is the Normal style
+        int named = 0, styles = 0;
+        for (const StreamRecord& r : records) {
+            for (const uint16_t xf : NamedXfs(r)) {
+                ++named;
+                ASSERT_LT(xf, styleXf.size()) << "record 0x" << std::hex << r.number;
+                EXPECT_FALSE(styleXf[xf]) << "record 0x" << std::hex << r.number << " names style XF " << std::dec
+                                          << xf;
+            }
+            if (r.number == 0x0293) {
+                ++styles;
+                const uint16_t xf = r.U16(0) & 0x0FFF;
+                ASSERT_LT(xf, styleXf.size());
+                EXPECT_TRUE(styleXf[xf]) << "a style on cell XF " << xf;
+            }
+        }
+        EXPECT_GE(named, 3 + 1);  // three cells and the column run
+        EXPECT_GE(styles, 1);
+
+        // Loaded again, the values are there.
+        loadtest::Book again;
+        ASSERT_EQ(loadtest::Load(again, saved), loadtest::kLoaded);
+        ISpreadSheet* s = again.wb->GetSheet(0);
+        ASSERT_NE(s, nullptr);
+        TCellData a1(0, 0), c2(1, 2);
+        ASSERT_TRUE(s->GetCell(a1));
+        EXPECT_EQ(a1.m_value.m_dNumber, 42.0);
+        ASSERT_TRUE(s->GetCell(c2));
+        EXPECT_EQ(c2.m_value.m_dNumber, 1.5);
+
+        const std::string peer = xlstest::RunPythonOn(
+            "import sys\ntry:\n    import xlrd\nexcept ImportError:\n    sys.exit(0)\n"
+            "bk = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+            "s = bk.sheet_by_index(0)\n"
+            "print(s.cell_value(0, 0), s.cell_value(0, 1), s.cell_value(1, 2))\n"
+            "print(any(bk.xf_list[s.cell_xf_index(r, c)].is_style for r, c in ((0, 0), (0, 1), (1, 2))))\n"
+            "print(bool(bk.xf_list[s.colinfo_map[0].xf_index].is_style))\n",
+            saved);
+        if (!peer.empty()) { EXPECT_EQ(peer, "42.0 1 1.5\nFalse\nFalse\n"); }
+    }
+}
+
+// A font name longer than the 255 characters a Font record can count is cut
+// there (a surrogate pair the cut would split goes whole); the records after it
+// stay intact and the file reads back with the cut names.
+TEST(XlWorkbookRecordsAudit, FontNamesPastTheirCountAreCut) {
+    const std::u16string narrow(300, u'n');
+    const std::u16string pairKept = std::u16string(253, u'\u0416') + u"\U0001F600" + std::u16string(40, u'z');
+    const std::u16string pairSplit = std::u16string(254, u'\u0416') + u"\U0001F600" + std::u16string(40, u'z');
+    const struct {
+        std::u16string name;
+        std::u16string written;
+    } cases[] = {
+        {narrow, narrow.substr(0, 255)},
+        {pairKept, pairKept.substr(0, 255)},   // the pair ends at the 255th unit
+        {pairSplit, pairSplit.substr(0, 254)},  // the pair would straddle the cut
+    };
+    Book b;
+    const int n = int(sizeof(cases) / sizeof(cases[0]));
+    for (int i = 0; i < n; ++i) {
+        TCellFont font;
+        font.m_nName = uint32_t(b.wb->AddFontName(new CsString(cases[i].name.data(), uint32_t(cases[i].name.size()))));
+        font.m_nHeight = 200 + 20 * i;
+        TCellFormat format;
+        format.m_nFont = b.wb->GetFonts().FindOrAddFont(font);
+        b.Number(i, 0, 10 + i, b.wb->GetCellFormats().Append(format));
+    }
+    TempFolder dir;
+    const std::string path = dir / "long-font-names.xls";
+    {
+        void* out = FileOps_fopen(path.c_str(), "w+");
+        ASSERT_NE(out, nullptr);
+        TLhFilter filter;
+        filter.Save(out, *b.wb, nullptr);
+        FileOps_fclose(out);
+    }
+
+    // Every Font record is as long as the name it counts.
+    int fonts = 0;
+    for (const StreamRecord& r : StreamRecords(xlstest::ReadCompoundStream(path))) {
+        if (r.number != 0x0031) continue;
+        ++fonts;
+        ASSERT_GE(r.payload.size(), 16u);
+        const size_t cch = r.payload[14];
+        const bool wide = (r.payload[15] & 0x01) != 0;
+        EXPECT_EQ(r.payload.size(), 16 + cch * (wide ? 2 : 1));
+    }
+    EXPECT_GE(fonts, 4 + n);
+
+    loadtest::Book again;
+    ASSERT_EQ(loadtest::Load(again, path), loadtest::kLoaded);
+    ISpreadSheet* sheet = again.wb->GetSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        TCellData cell(i, 0);
+        ASSERT_TRUE(sheet->GetCell(cell));
+        EXPECT_EQ(cell.m_value.m_dNumber, 10.0 + i);
+        ASSERT_GE(cell.m_nFormat, 0);
+        TCellFont font;
+        again.wb->GetFonts().GetFont(again.wb->GetCellFormats().At(cell.m_nFormat).m_nFont, font);
+        EXPECT_EQ(font.m_nHeight, uint32_t(200 + 20 * i));
+        ASSERT_LT(font.m_nName, uint32_t(again.wb->GetFontNames().GetCount()));
+        const CsString& name = *again.wb->GetFontNames().At(int32_t(font.m_nName));
+        EXPECT_TRUE(std::u16string(name.GetBuffer(), name.GetLength()) == cases[i].written)
+            << "length " << name.GetLength();
+    }
+
+    const std::string peer = xlstest::RunPythonOn(
+        "import sys\ntry:\n    import xlrd\nexcept ImportError:\n    sys.exit(0)\n"
+        "bk = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+        "s = bk.sheet_by_index(0)\n"
+        "for r in range(3):\n"
+        "    name = bk.font_list[bk.xf_list[s.cell_xf_index(r, 0)].font_index].name\n"
+        "    print(s.cell_value(r, 0), len(name.encode('utf-16-le')) // 2, name[-1])\n",
+        path);
+    if (!peer.empty()) { EXPECT_EQ(peer, "10.0 255 n\n11.0 255 \U0001F600\n12.0 254 \u0416\n"); }
+}
