@@ -125,6 +125,22 @@ void XlParserVisitor::ReadBytes(uint8_t* into, uint32_t n) {
     if (got != n) throw CsException(XlError::EndOfStream);
 }
 
+bool XlParserVisitor::EnterContinue() {
+    m_stream->Seek(int32_t(std::max<int64_t>(m_recordEnd, m_stream->Tell())), 0);
+    if (m_stream->Remaining() < 4) return false;
+    m_stream->SetDecryptionRange(0, 0, 0);
+    const uint32_t header = m_stream->Tell();
+    const uint16_t number = m_stream->ReadUInt16();
+    const uint16_t length = m_stream->ReadUInt16();
+    if (number != kXlContinueRecord) {
+        m_stream->Seek(int32_t(header), 0);
+        return false;
+    }
+    m_recordEnd = int64_t(header) + 4 + length;
+    m_stream->SetDecryptionRange(header + 4, uint32_t(m_recordEnd), 0);
+    return true;
+}
+
 uint32_t XlParserVisitor::CollectContinued(uint32_t length, int32_t extra, uint8_t*& data, uint32_t& size) {
     data = nullptr;
     size = 0;

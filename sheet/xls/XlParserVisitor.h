@@ -339,7 +339,7 @@ public:
 private:
     // Moves into the CONTINUE record after the current one; any other record
     // leaves the stream at its header and answers false.
-    bool EnterSxliContinue();
+    bool EnterContinue();
     template <class R>
     void ReadHeaderFooter(R& record);
     template <class R>

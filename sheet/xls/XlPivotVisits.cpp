@@ -216,27 +216,11 @@ void XlWriterVisitor::Visit(XlSxTbPg& object) {
 
 // --- line items ---------------------------------------------------------------------------
 
-bool XlParserVisitor::EnterSxliContinue() {
-    m_stream->Seek(int32_t(std::max<int64_t>(m_recordEnd, m_stream->Tell())), 0);
-    if (m_stream->Remaining() < 4) return false;
-    m_stream->SetDecryptionRange(0, 0, 0);
-    const uint32_t header = m_stream->Tell();
-    const uint16_t number = m_stream->ReadUInt16();
-    const uint16_t length = m_stream->ReadUInt16();
-    if (number != kXlContinueRecord) {
-        m_stream->Seek(int32_t(header), 0);
-        return false;
-    }
-    m_recordEnd = int64_t(header) + 4 + length;
-    m_stream->SetDecryptionRange(header + 4, uint32_t(m_recordEnd), 0);
-    return true;
-}
-
 bool XlParserVisitor::ReadSxliItem(XlSXLineItem& item, int16_t indexCount) {
     // The four fixed words of an item may cross into a CONTINUE record, but not
     // into any other.
     for (uint16_t& w : item.words) {
-        if (Left() < 2 && !EnterSxliContinue()) throw CsException(XlError::MalformedRecord);
+        if (Left() < 2 && !EnterContinue()) throw CsException(XlError::MalformedRecord);
         w = m_stream->ReadUInt16();
     }
     item.words[3] &= kLineItemOptionMask;
@@ -244,7 +228,7 @@ bool XlParserVisitor::ReadSxliItem(XlSXLineItem& item, int16_t indexCount) {
     std::vector<uint16_t> indexes;
     bool complete = true;
     for (int16_t i = 0; i < indexCount; ++i) {
-        if (Left() < 2 && !EnterSxliContinue()) {
+        if (Left() < 2 && !EnterContinue()) {
             if (!indexes.empty()) throw CsException(XlError::MalformedRecord);
             complete = false;
             break;
@@ -264,12 +248,12 @@ void XlParserVisitor::Visit(XlSxLi& object) {
     object.DeleteLineItems();
     if (object.indexCount < 0) {
         // Items not parsed: the record and its CONTINUE records are passed over.
-        while (EnterSxliContinue()) {
+        while (EnterContinue()) {
         }
     } else {
         bool more = true;
         while (more) {
-            if (Left() == 0 && !EnterSxliContinue()) break;
+            if (Left() == 0 && !EnterContinue()) break;
             auto item = std::make_unique<XlSXLineItem>(object.indexCount);
             more = ReadSxliItem(*item, object.indexCount);
             object.AppendLineItem(item.release());

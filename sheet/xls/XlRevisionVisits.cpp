@@ -303,18 +303,7 @@ void XlParserVisitor::Visit(XlRevisionSort& object) {
     bool continued = false;
     while (values.size() < count) {
         if (Left() < 4) {
-            m_stream->Seek(int32_t(std::max<int64_t>(m_recordEnd, m_stream->Tell())), 0);
-            if (m_stream->Remaining() < 4) break;
-            m_stream->SetDecryptionRange(0, 0, 0);
-            const uint32_t header = m_stream->Tell();
-            const uint16_t number = m_stream->ReadUInt16();
-            const uint16_t length = m_stream->ReadUInt16();
-            if (number != kXlContinueRecord) {
-                m_stream->Seek(int32_t(header), 0);
-                break;
-            }
-            m_recordEnd = int64_t(header) + 4 + length;
-            m_stream->SetDecryptionRange(header + 4, uint32_t(m_recordEnd), 0);
+            if (!EnterContinue()) break;
             continued = true;
             continue;
         }
