@@ -196,19 +196,6 @@ std::string LibrePivotTables(const std::string& path) {
         ods.outputPath);
 }
 
-std::string Xlrd(const std::string& path) {
-    return xlstest::RunPythonOn(
-        "import sys\n"
-        "try:\n    import xlrd\nexcept ImportError:\n    sys.exit(0)\n"
-        "try:\n    b = xlrd.open_workbook(sys.argv[1])\nexcept Exception as e:\n    print('ERROR', e); sys.exit(0)\n"
-        "for s in b.sheets():\n"
-        "    for r in range(s.nrows):\n"
-        "        for c in range(s.ncols):\n"
-        "            x = s.cell(r, c)\n"
-        "            if x.ctype != 0: print('%s!%d,%d=%d:%r' % (s.name, r, c, x.ctype, x.value))\n",
-        path);
-}
-
 }  // namespace
 
 // Every fixture saved unedited: each carried group's records, byte for byte,
@@ -313,9 +300,9 @@ TEST(TLhFilterCarriedGroups, PivotTablesTheirCacheAndItsStorage) {
         EXPECT_EQ(LibrePivotTables(output), LibrePivotTables(kPivot));
         EXPECT_NE(LibrePivotTables(output).find("ByProduct"), std::string::npos);
     }
-    const std::string xlrd = Xlrd(kPivot);
+    const std::string xlrd = xlstest::XlrdCells(kPivot);
     if (!xlrd.empty()) {
-        EXPECT_EQ(Xlrd(output), xlrd);
+        EXPECT_EQ(xlstest::XlrdCells(output), xlrd);
     }
 }
 
@@ -339,7 +326,7 @@ TEST(TLhFilterCarriedGroups, AnEditedSheetLeavesItsPivotTablesOut) {
         EXPECT_EQ(LibreCsv(output).rfind("FAILED", 0), std::string::npos);
         EXPECT_EQ(LibrePivotTables(output), "");
     }
-    const std::string xlrd = Xlrd(output);
+    const std::string xlrd = xlstest::XlrdCells(output);
     EXPECT_EQ(xlrd.rfind("ERROR", 0), std::string::npos) << xlrd;
 }
 
@@ -391,8 +378,8 @@ TEST(TLhFilterCarriedGroups, HeaderAndFooterPicturesAreCarried) {
     if (officepeer::Available()) {
         EXPECT_EQ(LibreCsv(output), LibreCsv(fixture));
     }
-    const std::string xlrd = Xlrd(fixture);
+    const std::string xlrd = xlstest::XlrdCells(fixture);
     if (!xlrd.empty()) {
-        EXPECT_EQ(Xlrd(output), xlrd);
+        EXPECT_EQ(xlstest::XlrdCells(output), xlrd);
     }
 }

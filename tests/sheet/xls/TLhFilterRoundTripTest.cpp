@@ -77,19 +77,6 @@ std::vector<std::string> Cells(Document& doc) {
 }
 
 // xlrd's values of every cell, or "ERROR ..." when it refuses the file.
-std::string Xlrd(const std::string& path) {
-    return xlstest::RunPythonOn(
-        "import sys\n"
-        "try:\n    import xlrd\nexcept ImportError:\n    sys.exit(0)\n"
-        "try:\n    b = xlrd.open_workbook(sys.argv[1])\nexcept Exception as e:\n    print('ERROR', e); sys.exit(0)\n"
-        "for s in b.sheets():\n"
-        "    for r in range(s.nrows):\n"
-        "        for c in range(s.ncols):\n"
-        "            x = s.cell(r, c)\n"
-        "            if x.ctype != 0: print('%s!%d,%d=%d:%r' % (s.name, r, c, x.ctype, x.value))\n",
-        path);
-}
-
 // The compound file's entries as olefile lists them.
 std::string OleEntries(const std::string& path) {
     return xlstest::RunPythonOn(
@@ -98,11 +85,6 @@ std::string OleEntries(const std::string& path) {
         "o = olefile.OleFileIO(sys.argv[1])\n"
         "print(sorted('/'.join(e) for e in o.listdir(streams=True, storages=True)))\n",
         path);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -146,8 +128,8 @@ TEST(TLhFilterRoundTrip, FixturesSavedUneditedKeepTheirValues) {
             EXPECT_TRUE(walk.errors.empty()) << errors;
             for (const biffwalk::Record& r : walk.records) EXPECT_LE(r.length, 8224u) << r.number;
         }
-        const std::string xlrdBefore = Xlrd(c.file);
-        if (!xlrdBefore.empty() && xlrdBefore.rfind("ERROR", 0) != 0) EXPECT_EQ(xlrdBefore, Xlrd(output));
+        const std::string xlrdBefore = xlstest::XlrdCells(c.file);
+        if (!xlrdBefore.empty() && xlrdBefore.rfind("ERROR", 0) != 0) EXPECT_EQ(xlrdBefore, xlstest::XlrdCells(output));
         EXPECT_EQ(OleEntries(c.file), OleEntries(output));
         if (c.lookedAt && officepeer::Available()) {
             // As LibreOffice shows the first sheet: the same for the saved file as

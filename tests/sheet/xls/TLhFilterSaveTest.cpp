@@ -29,6 +29,7 @@
 #include "sheet/xls/XlBinaryReader.h"
 #include "sheet/xls/XlBinaryWriter.h"
 #include "sheet/xls/XlSheetEditLog.h"
+#include "tests/sheet/xls/PythonPeer.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
 #include "tests/support/OfficePeer.h"
 #include "tests/support/TempFolder.h"
@@ -125,41 +126,6 @@ std::map<std::string, std::string> ReadCells(XlBinaryReader& reader, int sheet) 
     return cells;
 }
 
-constexpr const char* kPython = "/usr/bin/python3";
-
-// xlrd's view of a file: one "sheet!row,col=type:value" line a non-empty cell,
-// or the first line of its error; empty when xlrd is not there.
-std::string XlrdCells(const std::string& path) {
-    if (access(kPython, X_OK) != 0) return std::string();
-    const std::string script =
-        "import sys\n"
-        "try:\n"
-        "    import xlrd\n"
-        "except ImportError:\n"
-        "    sys.exit(0)\n"
-        "try:\n"
-        "    b = xlrd.open_workbook(sys.argv[1])\n"
-        "except Exception as e:\n"
-        "    print('ERROR', e); sys.exit(0)\n"
-        "for s in b.sheets():\n"
-        "    for r in range(s.nrows):\n"
-        "        for c in range(s.ncols):\n"
-        "            x = s.cell(r, c)\n"
-        "            if x.ctype != 0: print('%s!%d,%d=%d:%r' % (s.name, r, c, x.ctype, x.value))\n";
-    TempFolder scratch;
-    const std::string scriptPath = scratch / "cells.py";
-    std::ofstream(scriptPath) << script;
-    const std::string command = std::string(kPython) + " " + scriptPath + " '" + path + "' 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return std::string();
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-    return out;
-}
-
 }  // namespace
 
 TEST(TLhFilterSave, NewWorkbookReadsBack) {
@@ -215,7 +181,7 @@ TEST(TLhFilterSave, NewWorkbookReadsBack) {
         EXPECT_NE(text.find("TRUE"), std::string::npos) << text;
     }
 
-    const std::string xlrd = XlrdCells(path);
+    const std::string xlrd = xlstest::XlrdCells(path);
     if (!xlrd.empty()) {
         EXPECT_EQ(xlrd,
                   "Sheet1!0,0=2:42.5\nSheet1!0,1=1:'hello'\nSheet1!1,0=1:'gr\u00fc\u00df \u65e5\u672c'\n"
@@ -270,40 +236,8 @@ std::vector<Records> Substreams(const std::string& path) {
     return out;
 }
 
-// The cells of an encrypted file as xlrd reads them once msoffcrypto has
-// decrypted it; empty when the two are not there or the method is not one the
-// decryptor knows.
 std::string Decrypted(const std::string& path, const char16_t* password) {
-    if (access(kPython, X_OK) != 0) return std::string();
-    std::string utf8 = FileOps_PathToUtf8(lmstring(password));
-    TempFolder scratch;
-    std::ofstream(scratch / "password") << utf8;
-    const std::string script =
-        "import sys, io\n"
-        "try:\n    import msoffcrypto, xlrd\nexcept ImportError:\n    sys.exit(0)\n"
-        "f = msoffcrypto.OfficeFile(open(sys.argv[1], 'rb'))\n"
-        "f.load_key(password=open(sys.argv[2], encoding='utf-8').read())\n"
-        "out = io.BytesIO()\n"
-        "try:\n    f.decrypt(out)\nexcept Exception as e:\n    print('ERROR', e); sys.exit(0)\n"
-        "b = xlrd.open_workbook(file_contents=out.getvalue())\n"
-        "for s in b.sheets():\n"
-        "    for r in range(s.nrows):\n"
-        "        for c in range(s.ncols):\n"
-        "            x = s.cell(r, c)\n"
-        "            if x.ctype != 0: print('%s!%d,%d=%d:%r' % (s.name, r, c, x.ctype, x.value))\n";
-    std::ofstream(scratch / "decrypt.py") << script;
-    const std::string command =
-        std::string(kPython) + " " + scratch / "decrypt.py" + " '" + path + "' " + scratch / "password" + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return std::string();
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-    // The decryptor does not do XOR obfuscation.
-    if (out.find("Unsupported encryption method") != std::string::npos) return std::string();
-    return out;
+    return xlstest::DecryptedXlrdCells(path, FileOps_PathToUtf8(lmstring(password)));
 }
 
 void SaveOverWith(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }

@@ -96,25 +96,6 @@ std::vector<uint8_t> InsertAt(const std::vector<uint8_t>& d, size_t at, const st
     return out;
 }
 
-// The cells xlrd reads once msoffcrypto has decrypted the file, one
-// "sheet!row,col=value" line each; empty when the two are not there.
-std::string DecryptedCells(const std::string& path, const std::string& password) {
-    return xlstest::RunPythonOn(
-        "import sys, io\n"
-        "try:\n    import msoffcrypto, xlrd\nexcept ImportError:\n    sys.exit(0)\n"
-        "f = msoffcrypto.OfficeFile(open(sys.argv[1], 'rb'))\n"
-        "f.load_key(password='" + password + "')\n"
-        "out = io.BytesIO()\n"
-        "try:\n    f.decrypt(out)\nexcept Exception as e:\n    print('ERROR', e); sys.exit(0)\n"
-        "b = xlrd.open_workbook(file_contents=out.getvalue())\n"
-        "for s in b.sheets():\n"
-        "    for r in range(s.nrows):\n"
-        "        for c in range(s.ncols):\n"
-        "            x = s.cell(r, c)\n"
-        "            if x.ctype != 0: print('%s!%d,%d=%r' % (s.name, r, c, x.value))\n",
-        path);
-}
-
 // Whether password is the password to modify of the file opened with open.
 bool CheckWritePassword(const std::string& path, const char16_t* open, const char16_t* password) {
     void* file = FileOps_fopen(path.c_str(), "rb");
@@ -188,8 +169,8 @@ TEST(TLhSaveAudit, AReservedEncryptedSourceStaysReservedAndEncrypted) {
     if (HasFatalFailure()) return;
     {
         // The source as other programs and our reader see it.
-        const std::string peer = DecryptedCells(source, "open");
-        if (!peer.empty()) EXPECT_EQ(peer, "Sheet1!0,0=7.0\nSheet1!1,1=8.0\n");
+        const std::string peer = xlstest::DecryptedXlrdCells(source, "open");
+        if (!peer.empty()) EXPECT_EQ(peer, "Sheet1!0,0=2:7.0\nSheet1!1,1=2:8.0\n");
         XlBinaryReader reader;
         ASSERT_EQ(reader.Open(source, u"open"), 0);
         EXPECT_TRUE(reader.FileProtection().writeProtected);
@@ -230,8 +211,8 @@ TEST(TLhSaveAudit, AReservedEncryptedSourceStaysReservedAndEncrypted) {
     ASSERT_TRUE(opened.wb->GetSheet(0)->GetCell(cell));
     EXPECT_EQ(cell.m_value.m_dNumber, 1234.5);
 
-    const std::string peer = DecryptedCells(output, "open");
-    if (!peer.empty()) EXPECT_EQ(peer, "Sheet1!0,0=7.0\nSheet1!1,1=8.0\nSheet1!2,0=1234.5\n");
+    const std::string peer = xlstest::DecryptedXlrdCells(output, "open");
+    if (!peer.empty()) EXPECT_EQ(peer, "Sheet1!0,0=2:7.0\nSheet1!1,1=2:8.0\nSheet1!2,0=2:1234.5\n");
 }
 
 namespace {
@@ -772,16 +753,7 @@ TEST(TLhSaveAudit, AnEncryptedSourceCarriesItsRecordsOverDecrypted) {
     EXPECT_EQ(CarriedBySheet(decrypted), CarriedBySheet(plainSaved));
     // What a later program reads of the saved file: the values it reads of the
     // plain save.
-    const std::string xlrd =
-        "import sys\n"
-        "try:\n    import xlrd\nexcept ImportError:\n    sys.exit(0)\n"
-        "b = xlrd.open_workbook(sys.argv[1])\n"
-        "for s in b.sheets():\n"
-        "    for r in range(s.nrows):\n"
-        "        for c in range(s.ncols):\n"
-        "            x = s.cell(r, c)\n"
-        "            if x.ctype != 0: print('%s!%d,%d=%r' % (s.name, r, c, x.value))\n";
-    EXPECT_EQ(xlstest::RunPythonOn(xlrd, decrypted), xlstest::RunPythonOn(xlrd, plainSaved));
+    EXPECT_EQ(xlstest::XlrdCells(decrypted), xlstest::XlrdCells(plainSaved));
 }
 
 namespace {

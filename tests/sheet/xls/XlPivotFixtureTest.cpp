@@ -145,12 +145,6 @@ std::string Shown(const XlString* s) {
     return out;
 }
 
-std::vector<uint8_t> FromHex(const std::string& hex) {
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
 // The peer's lines that start with one of the letters.
 std::vector<std::string> Lines(const std::string& peer, const std::string& letters) {
     std::vector<std::string> out;

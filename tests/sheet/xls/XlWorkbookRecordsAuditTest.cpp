@@ -12,6 +12,7 @@
 #include "sheet/engine/NewWorkbook.h"
 #include "sheet/engine/Workbook.h"
 #include "sheet/xls/XlWorkbookRecords.h"
+#include "tests/sheet/xls/XlWorkbookRecordsTestSupport.h"
 #include "tests/sheet/xls/PythonPeer.h"
 #include "tests/sheet/xls/TLhLoadTestSupport.h"
 #include "tests/sheet/xls/XlsTestSupport.h"
@@ -19,31 +20,9 @@
 
 using namespace VRN::TL_Engine;
 using namespace VRN::XlsFilter;
+using recordstest::Book;
 
 namespace {
-
-struct Book {
-    VRN::TL_App::WorkbookStrings strings;
-    std::unique_ptr<CWorkbook> wb{CreateWorkbook(&strings, nullptr)};
-    ISpreadSheet& sheet() { return *wb->GetSheet(0); }
-    void Number(int row, int col, double v, int format = 0) {
-        TCellData c(row, col);
-        c.m_value = TCellValue::Number(v);
-        c.m_nFormat = format;
-        sheet().SetCell(c);
-    }
-    // Palette, fonts, number formats and cell formats, in the order a save builds them.
-    void BuildGlobals(XlSaveMaps& maps) {
-        XlColorTable colours;
-        XlFontTable fonts;
-        XlContentFormatTable formats;
-        XlCellFormatTable xfs;
-        BuildColorTable(*wb, colours, maps);
-        BuildFontTable(*wb, fonts, maps);
-        BuildFormatTable(*wb, formats, maps);
-        BuildCellFormatTable(*wb, xfs, maps);
-    }
-};
 
 OcText Text(const std::u16string& units) {
     std::unique_ptr<XlString> s(MakeXlString(units.data(), uint32_t(units.size())));

@@ -9,30 +9,13 @@
 #include "sheet/engine/NewWorkbook.h"
 #include "sheet/engine/Workbook.h"
 #include "sheet/xls/XlWorkbookRecords.h"
+#include "tests/sheet/xls/XlWorkbookRecordsTestSupport.h"
 
 using namespace VRN::TL_Engine;
 using namespace VRN::XlsFilter;
+using recordstest::Book;
 
 namespace {
-
-struct Book {
-    VRN::TL_App::WorkbookStrings strings;
-    std::unique_ptr<CWorkbook> wb{CreateWorkbook(&strings, nullptr)};
-    ISpreadSheet& sheet() { return *wb->GetSheet(0); }
-    void Number(int row, int col, double v, int format = 0) {
-        TCellData c(row, col);
-        c.m_value = TCellValue::Number(v);
-        c.m_nFormat = format;
-        sheet().SetCell(c);
-    }
-    int Text(int row, int col, const char* text) {
-        const int index = wb->GetStringTable().AddString(new CsString(text));
-        TCellData c(row, col);
-        c.m_value = TCellValue::String(index);
-        sheet().SetCell(c);
-        return index;
-    }
-};
 
 std::u16string Units(const XlString* s) { return s ? s->ToU16() : std::u16string(u"<null>"); }
 
